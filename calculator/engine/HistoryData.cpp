@@ -1,0 +1,252 @@
+#include "HistoryData.h"
+
+#include "CTime.h"
+#include "HistoryLines.h"
+#include "Saturate.h"
+
+#include <cstring>
+
+namespace {
+
+struct StageInfo
+{
+    LPCSTR pszName;
+    LPCSTR pszKey;
+    int nMonths;
+    int nNextStage;
+};
+
+const StageInfo kStages[STAGE_COUNT] = {
+    { "小学校", "小", 72, STAGE_JUNIOR_HIGH },
+    { "中学校", "中", 36, STAGE_HIGH_SCHOOL },
+    { "高校", "高", 36, STAGE_UNIVERSITY },
+    { "短大", "短", 24, STAGE_END },
+    { "専門学校", "専", 24, STAGE_END },
+    { "大学", "大", 48, STAGE_MASTER },
+    { "大学院修士", "修", 24, STAGE_DOCTOR },
+    { "大学院博士", "博", 36, STAGE_END },
+};
+
+LPCSTR const kTechnicalCollege = "高専";
+
+// The shortest course there is; a shortening or transfer that would leave
+// less must not make a stage end before it begins.
+const int kShortestCourseMonths = 6;
+
+} // namespace
+
+CHistoryData::CHistoryData()
+{
+    Reset();
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        m_strStageKey[n - 1] = kStages[n - 1].pszKey;
+}
+
+CHistoryData::~CHistoryData() = default;
+
+void CHistoryData::Reset()
+{
+    m_nBirthYear = 1980;
+    m_nBirthMonth = 1;
+    m_nBirthDay = 1;
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        ResetStage(Stage(n));
+        Stage(n).nMonths = kStages[n - 1].nMonths;
+    }
+    ResetPath();
+    m_bShowAge = FALSE;
+}
+
+void CHistoryData::ResetStage(StageData& stage)
+{
+    stage.nEntryYear = 0;
+    stage.nExitYear = 0;
+    stage.nMonths = 0;
+    stage.nRetakeYears = 0;
+    stage.nRepeatYears = 0;
+    stage.nNextStage = 0;
+    stage.nTransferYear = 0;
+    stage.nLeaveYear = 0;
+    stage.strText.Empty();
+    stage.nEntryMonth = 4;
+    stage.nExitMonth = 3;
+    stage.nOutcome = OUTCOME_COMPLETED;
+}
+
+void CHistoryData::ResetPath()
+{
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        Stage(n).nNextStage = kStages[n - 1].nNextStage;
+        Stage(n).nLeaveYear = 0;
+        Stage(n).nOutcome = OUTCOME_COMPLETED;
+    }
+}
+
+void CHistoryData::CopyStage(const StageData& src, StageData& dst)
+{
+    dst = src;
+}
+
+const CString& CHistoryData::MakeHistory()
+{
+    for (StageData& stage : m_stage)
+        stage.strText.Empty();
+    m_strHistoryText.Empty();
+    CalcStages();
+    for (const StageData& stage : m_stage)
+        m_strHistoryText += stage.strText;
+    CString strAge;
+    GetCurrentAge(strAge);
+    m_strHistoryText += strAge;
+    return m_strHistoryText;
+}
+
+void CHistoryData::CalcStages()
+{
+    int nNext = CalcElementary();
+    StageData prev{};
+    CopyStage(Stage(STAGE_ELEMENTARY), prev);
+    // Paths only move forward; a link that does not (a damaged settings
+    // file) ends the walk instead of looping.
+    for (int nCurrent = STAGE_ELEMENTARY; nNext > nCurrent && nNext <= STAGE_COUNT;) {
+        nCurrent = nNext;
+        nNext = CalcStage(prev, Stage(nCurrent), DisplayName(nCurrent));
+        CopyStage(Stage(nCurrent), prev);
+    }
+}
+
+int CHistoryData::CalcElementary()
+{
+    StageData prev{};
+    ResetStage(prev);
+    // Children born up to April 1 enter school a year earlier.
+    const bool bUpToApril1 = m_nBirthMonth < 4 || (m_nBirthMonth == 4 && m_nBirthDay == 1);
+    prev.nExitYear = SaturateInt(m_nBirthYear + 7LL - (bUpToApril1 ? 1 : 0));
+    return CalcStage(prev, Stage(STAGE_ELEMENTARY), DisplayName(STAGE_ELEMENTARY));
+}
+
+int CHistoryData::CalcStage(const StageData& prev, StageData& cur, LPCSTR pszName)
+{
+    long long nEntryYear = static_cast<long long>(prev.nExitYear) + cur.nRetakeYears;
+    if (prev.nExitMonth > cur.nEntryMonth)
+        ++nEntryYear;
+    cur.nEntryYear = SaturateInt(nEntryYear);
+
+    const bool bGraduateSchool = prev.nNextStage == STAGE_MASTER || prev.nNextStage == STAGE_DOCTOR;
+    CString strEntry;
+    if (prev.nTransferYear > 0) {
+        CString strText;
+        strText.Format("%s%d年編入", pszName, prev.nTransferYear);
+        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, strText);
+        cur.nMonths = SaturateInt(cur.nMonths + 12LL - 12LL * prev.nTransferYear);
+    } else if (prev.nNextStage == STAGE_MASTER) {
+        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, "大学院入学");
+    } else if (prev.nNextStage == STAGE_DOCTOR) {
+        // The doctoral course is named on its own only while still enrolled.
+        if (cur.nOutcome != OUTCOME_COMPLETED && cur.nLeaveYear <= 0)
+            strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, pszName);
+    } else {
+        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, CString(pszName) + "入学");
+    }
+    if (cur.nMonths <= 0)
+        cur.nMonths = kShortestCourseMonths;
+
+    // From October 2019 on, the first year of Reiwa is named as such.
+    cur.strText = FinishPart(strEntry, cur.nEntryYear, cur.nEntryMonth, 1,
+                             cur.nEntryYear == 2019 && cur.nEntryMonth != 4);
+    const CString strExit = ExitLines(cur, pszName, bGraduateSchool);
+    cur.strText += FinishPart(strExit, cur.nExitYear, cur.nExitMonth, 31,
+                              cur.nExitYear == 2019 && cur.nExitMonth != 3);
+    return cur.nNextStage;
+}
+
+CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSchool) const
+{
+    if (cur.nOutcome == OUTCOME_COMPLETED) {
+        long long nExitYear = static_cast<long long>(cur.nEntryYear) + cur.nMonths / 12 + cur.nRepeatYears;
+        long long nExitMonth = cur.nMonths % 12 + static_cast<long long>(cur.nEntryMonth) - 1;
+        if (nExitMonth > 12) {
+            nExitMonth -= 12;
+            ++nExitYear;
+        }
+        cur.nExitYear = SaturateInt(nExitYear);
+        cur.nExitMonth = SaturateInt(nExitMonth);
+        return HistoryLines::Dated(cur.nExitYear, cur.nExitMonth,
+                                   CString(pszName) + (bGraduateSchool ? "修了" : "卒業"));
+    }
+    if (cur.nLeaveYear <= 0)
+        return CString(); // only entered: still enrolled
+
+    // Nobody leaves later than the course plus its repeats allow; even a
+    // half-year course is left in its first year.
+    long long nCap = cur.nMonths / 12 + static_cast<long long>(cur.nRepeatYears);
+    if (nCap < 1)
+        nCap = 1;
+    if (cur.nLeaveYear > nCap)
+        cur.nLeaveYear = static_cast<int>(nCap);
+    cur.nExitYear = SaturateInt(static_cast<long long>(cur.nEntryYear) + cur.nLeaveYear - 1);
+
+    if (cur.nOutcome == OUTCOME_STRUCK_OFF)
+        return HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "除籍");
+    if (cur.nOutcome != OUTCOME_DROPPED_OUT)
+        return CString();
+    CString strLines;
+    // Three years at a technical college count as a completed upper
+    // secondary education.
+    if (std::strcmp(pszName, kTechnicalCollege) == 0
+        && static_cast<long long>(cur.nExitYear) - cur.nEntryYear >= 3) {
+        strLines = HistoryLines::Dated(SaturateInt(cur.nEntryYear + 3LL), 3, "高等教育課程修了");
+        strLines += "\r\n";
+    }
+    return strLines + HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "中退");
+}
+
+CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const
+{
+    if (strPart.IsEmpty())
+        return strPart;
+    if (m_bShowAge == 1) {
+        CString strAge;
+        strAge.Format("(%d歳)", AgeAt(nYear, nMonth, nDay));
+        strPart += strAge;
+    }
+    strPart += "\r\n";
+    if (bReiwa)
+        strPart.Replace("平成 31年", "令和元年");
+    strPart.Replace(" 1年", "元年");
+    return strPart;
+}
+
+LPCSTR CHistoryData::DisplayName(int nStage) const
+{
+    if (nStage == STAGE_HIGH_SCHOOL) {
+        const int nMonths = Stage(STAGE_HIGH_SCHOOL).nMonths;
+        if (nMonths == 60 || nMonths == 84)
+            return kTechnicalCollege;
+    }
+    return kStages[nStage - 1].pszName;
+}
+
+int CHistoryData::AgeAt(int nYear, int nMonth, int nDay) const
+{
+    long long nAge = static_cast<long long>(nYear) - m_nBirthYear;
+    if (nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay))
+        --nAge;
+    return SaturateInt(nAge);
+}
+
+void CHistoryData::GetCurrentAge(CString& strAge) const
+{
+    const CTime now = CTime::GetCurrentTime();
+    const int nYear = now.GetYear();
+    const int nMonth = now.GetMonth();
+    const int nDay = now.GetDay();
+    const bool bBirthdayAhead = nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay);
+    const int nAnniversaryYear = bBirthdayAhead ? nYear - 1 : nYear;
+
+    const CTime today(nYear, nMonth, nDay, 0, 0, 0);
+    const CTime anniversary(nAnniversaryYear, m_nBirthMonth, m_nBirthDay, 0, 0, 0);
+    const int nYears = SaturateInt(static_cast<long long>(nAnniversaryYear) - m_nBirthYear);
+    const long long nDays = (static_cast<long long>(today.GetTime()) - anniversary.GetTime()) / 86400;
+    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, SaturateInt(nDays));
+}

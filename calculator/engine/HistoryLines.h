@@ -1,0 +1,13 @@
+// Wording of the résumé lines: Western year with its era label.
+#pragma once
+
+#include "CString.h"
+
+namespace HistoryLines {
+
+// "西暦 %4d年(<era> %2d年)%2d月　<text>"
+CString Dated(int nYear, int nMonth, const CString& strText);
+// A line dated by year only, its text aligned with the dated lines.
+CString YearOnly(int nYear, const CString& strText);
+
+} // namespace HistoryLines

@@ -1,0 +1,42 @@
+// Multibyte text in code page 932, the program's one string type.
+#pragma once
+
+#include "AfxTypes.h"
+
+#include <string>
+
+class CString
+{
+public:
+    CString() = default;
+    CString(LPCSTR psz) : m_str(psz ? psz : "") {}
+    CString(const char* pch, int nLength) : m_str(pch, static_cast<size_t>(nLength)) {}
+
+    int GetLength() const { return static_cast<int>(m_str.size()); }
+    BOOL IsEmpty() const { return m_str.empty(); }
+    void Empty() { m_str.clear(); }
+    operator LPCSTR() const { return m_str.c_str(); }
+    LPCSTR GetString() const { return m_str.c_str(); }
+
+    CString& operator=(LPCSTR psz);
+    CString& operator+=(const CString& str);
+    CString& operator+=(LPCSTR psz);
+    friend CString operator+(const CString& a, const CString& b);
+    friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
+    friend bool operator!=(const CString& a, const CString& b) { return a.m_str != b.m_str; }
+
+    // printf-style formatting; replaces the whole content.
+    void Format(LPCSTR pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+    // Replaces every occurrence of pszOld that starts on a character
+    // boundary, so a match never begins inside a double-byte character.
+    // Returns the number of replacements.
+    int Replace(LPCSTR pszOld, LPCSTR pszNew);
+
+private:
+    std::string m_str;
+};

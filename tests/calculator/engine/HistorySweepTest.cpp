@@ -1,0 +1,221 @@
+// Random inputs of the kinds the main window produces, checked against
+// properties every result must have.
+#include "FixedToday.h"
+#include "HistoryData.h"
+#include "HistoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <random>
+
+namespace {
+
+class Inputs
+{
+public:
+    explicit Inputs(unsigned seed) : m_random(seed) {}
+
+    int Pick(int nFrom, int nTo) { return std::uniform_int_distribution<int>(nFrom, nTo)(m_random); }
+    bool Flip() { return Pick(0, 1) == 1; }
+
+    // A person and a path as the window's Calculate sets them up.
+    void Fill(CHistoryData& h)
+    {
+        h.Reset();
+        h.m_nBirthYear = Pick(1900, 2030);
+        h.m_nBirthMonth = Pick(1, 12);
+        h.m_nBirthDay = Pick(1, 31);
+        h.m_bShowAge = Flip();
+        for (int n = 1; n <= STAGE_COUNT; ++n) {
+            h.Stage(n).nRetakeYears = Pick(0, 2);
+            h.Stage(n).nRepeatYears = Pick(0, 2);
+        }
+        const int hsMonths[] = { 36, 48, 60, 84 };
+        const int vocMonths[] = { 12, 24, 36, 48 };
+        const int uniMonths[] = { 48, 60, 72, 6, 12 };
+        h.Stage(3).nMonths = hsMonths[Pick(0, 3)];
+        h.Stage(5).nMonths = vocMonths[Pick(0, 3)];
+        h.Stage(6).nMonths = uniMonths[Pick(0, 4)] + (Flip() ? 6 : 0);
+
+        const int nFinal = Pick(1, 8);
+        LinkPath(h, nFinal);
+        StageData& last = h.Stage(nFinal);
+        last.nNextStage = STAGE_END;
+        last.nOutcome = Pick(0, 2);
+        last.nLeaveYear = last.nOutcome == OUTCOME_COMPLETED ? 0 : Pick(0, 8);
+
+        if (Flip())
+            h.Stage(6).nEntryMonth = 10;
+        if (Flip())
+            h.Stage(7).nEntryMonth = h.Stage(8).nEntryMonth = 10;
+        const int shortened[] = { 1, 2, 3, 6, 7, 8 };
+        for (int n : shortened)
+            if (Pick(0, 3) == 0)
+                h.Stage(n).nMonths -= 12;
+    }
+
+private:
+    void LinkPath(CHistoryData& h, int nFinal)
+    {
+        if (nFinal == 4 || nFinal == 5) {
+            h.Stage(3).nNextStage = nFinal;
+            return;
+        }
+        if (nFinal < 6)
+            return;
+        if (nFinal >= 7 && Pick(0, 3) == 0) { // technical college with advanced course
+            h.Stage(3).nMonths = 84;
+            h.Stage(3).nNextStage = 7;
+            return;
+        }
+        switch (Pick(0, 2)) {
+        case 0:
+            if (h.Stage(3).nMonths >= 60)
+                h.Stage(3).nTransferYear = Pick(0, 3) == 1 ? 0 : Pick(2, 3);
+            break;
+        case 1:
+            h.Stage(3).nNextStage = 4;
+            h.Stage(4).nNextStage = 6;
+            h.Stage(4).nTransferYear = Pick(0, 1) ? 0 : Pick(2, 3);
+            break;
+        default:
+            h.Stage(3).nNextStage = 5;
+            h.Stage(5).nNextStage = 6;
+            break;
+        }
+        if (nFinal == 8 && Flip()) {
+            h.Stage(6).nNextStage = 8;
+            h.Stage(8).nMonths = 48;
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+bool Eat(const std::string& line, size_t& pos, const char* pszText)
+{
+    const size_t n = std::strlen(pszText);
+    if (line.compare(pos, n, pszText) != 0)
+        return false;
+    pos += n;
+    return true;
+}
+
+bool EatNumber(const std::string& line, size_t& pos, int& nValue)
+{
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
+        ++pos;
+    if (pos == start)
+        return false;
+    nValue = std::stoi(line.substr(start, pos - start));
+    return true;
+}
+
+// Checks one résumé line and returns its month (0 for a year-only line).
+::testing::AssertionResult WellFormed(const std::string& line, int& nMonth)
+{
+    size_t pos = 0;
+    int nYear = 0;
+    if (!Eat(line, pos, "西暦 ") || !EatNumber(line, pos, nYear) || !Eat(line, pos, "年("))
+        return ::testing::AssertionFailure() << "date: " << line;
+    const char* eras[] = { "明治", "大正", "昭和", "平成", "令和" };
+    bool bEra = false;
+    for (const char* pszEra : eras)
+        bEra = bEra || Eat(line, pos, pszEra);
+    int nEraYear = 0;
+    if (!bEra || !(Eat(line, pos, "元年)") || Eat(line, pos, " 元年)")
+                   || (Eat(line, pos, " ") && EatNumber(line, pos, nEraYear) && nEraYear > 1 && Eat(line, pos, "年)"))))
+        return ::testing::AssertionFailure() << "era: " << line;
+    nMonth = 0;
+    if (!Eat(line, pos, "  　　")
+        && !(EatNumber(line, pos, nMonth) && nMonth >= 1 && nMonth <= 12 && Eat(line, pos, "月　")))
+        return ::testing::AssertionFailure() << "month: " << line;
+    std::string rest = line.substr(pos);
+    const size_t age = rest.rfind("(");
+    if (age != std::string::npos && rest.size() > age + 4 && rest.compare(rest.size() - 3, 3, "歳)") == 0)
+        rest.erase(age);
+    const char* endings[] = { "入学", "卒業", "修了", "中退", "除籍", "編入", "大学院博士" };
+    for (const char* pszEnding : endings) {
+        const size_t n = std::strlen(pszEnding);
+        if (rest.size() >= n && rest.compare(rest.size() - n, n, pszEnding) == 0)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "text: " << line;
+}
+
+long long MonthIndex(int nYear, int nMonth)
+{
+    return nYear * 12LL + nMonth;
+}
+
+} // namespace
+
+TEST(HistorySweepTest, EveryResultIsWellFormedAndInOrder)
+{
+    FixedToday today(2019, 4, 7);
+    Inputs inputs(20190407);
+    CHistoryData h;
+    for (int nRun = 0; nRun < 20000; ++nRun) {
+        inputs.Fill(h);
+        const std::vector<std::string> lines = SplitLines(h.MakeHistory());
+        ASSERT_GE(lines.size(), 2u);
+        const std::string& last = lines.back();
+        ASSERT_EQ(last.rfind("現在の年齢は", 0), 0u) << last;
+        ASSERT_EQ(last.compare(last.size() - std::strlen("日です。"), std::string::npos, "日です。"), 0) << last;
+
+        long long nPrevMonth = LLONG_MIN;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            int nMonth = 0;
+            ASSERT_TRUE(WellFormed(lines[i], nMonth)) << "run " << nRun;
+        }
+        // Walk the path: each stage begins no earlier than the last one ended.
+        int nStage = STAGE_ELEMENTARY;
+        while (true) {
+            const StageData& stage = h.Stage(nStage);
+            ASSERT_FALSE(stage.strText.IsEmpty()) << "run " << nRun << " stage " << nStage;
+            ASSERT_TRUE(stage.nEntryMonth >= 1 && stage.nEntryMonth <= 12);
+            ASSERT_TRUE(stage.nExitMonth >= 1 && stage.nExitMonth <= 12) << "run " << nRun;
+            const long long nEntry = MonthIndex(stage.nEntryYear, stage.nEntryMonth);
+            ASSERT_GE(nEntry, nPrevMonth) << "run " << nRun << " stage " << nStage;
+            if (stage.nOutcome == OUTCOME_COMPLETED) {
+                const long long nExit = MonthIndex(stage.nExitYear, stage.nExitMonth);
+                ASSERT_GT(nExit, nEntry) << "run " << nRun << " stage " << nStage;
+                nPrevMonth = nExit;
+            } else if (stage.nLeaveYear > 0) {
+                ASSERT_GE(stage.nExitYear, stage.nEntryYear) << "run " << nRun << " stage " << nStage;
+            }
+            if (stage.nNextStage == STAGE_END)
+                break;
+            ASSERT_GT(stage.nNextStage, nStage);
+            nStage = stage.nNextStage;
+        }
+    }
+}
+
+TEST(HistorySweepTest, ExtremeValuesStayDefined)
+{
+    FixedToday today(2019, 4, 7);
+    const int extremes[] = { INT_MIN, INT_MIN + 1, -12, -1, 0, 1, 2, 12, 2019, INT_MAX - 1, INT_MAX };
+    CHistoryData h;
+    for (int nValue : extremes) {
+        for (int nField = 0; nField < 7; ++nField) {
+            for (int nStage = 1; nStage <= STAGE_COUNT; ++nStage) {
+                h.Reset();
+                h.m_bShowAge = 1;
+                StageData& stage = h.Stage(nStage);
+                int* fields[] = { &h.m_nBirthYear, &stage.nRetakeYears, &stage.nRepeatYears, &stage.nMonths,
+                                  &stage.nTransferYear, &stage.nLeaveYear, &stage.nEntryMonth };
+                *fields[nField] = nValue;
+                if (nField == 5)
+                    stage.nOutcome = OUTCOME_DROPPED_OUT;
+                const std::vector<std::string> lines = SplitLines(h.MakeHistory());
+                EXPECT_EQ(lines.back().rfind("現在の年齢は", 0), 0u);
+            }
+        }
+    }
+}
