@@ -17,4 +17,16 @@ static void BM_MakeHistory(benchmark::State& state)
 }
 BENCHMARK(BM_MakeHistory)->Repetitions(9)->ReportAggregatesOnly(true);
 
+
+static void BM_CurrentAge(benchmark::State& state)
+{
+    FixedToday today(2019, 4, 7);
+    CHistoryData h;
+    CString s;
+    for (auto _ : state) {
+        h.GetCurrentAge(s);
+        benchmark::DoNotOptimize(s.GetLength());
+    }
+}
+BENCHMARK(BM_CurrentAge);
 BENCHMARK_MAIN();

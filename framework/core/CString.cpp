@@ -35,43 +35,50 @@ CString operator+(const CString& a, const CString& b)
 
 void CString::Format(LPCSTR pszFormat, ...)
 {
+    // Most texts fit the stack buffer, which saves a second formatting pass.
+    char buffer[256];
     va_list args;
     va_start(args, pszFormat);
     va_list copy;
     va_copy(copy, args);
-    const int nLength = std::vsnprintf(nullptr, 0, pszFormat, copy);
+    const int nLength = std::vsnprintf(buffer, sizeof buffer, pszFormat, copy);
     va_end(copy);
     if (nLength <= 0) {
         m_str.clear();
+    } else if (static_cast<size_t>(nLength) < sizeof buffer) {
+        m_str.assign(buffer, static_cast<size_t>(nLength));
     } else {
-        std::vector<char> buffer(static_cast<size_t>(nLength) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), pszFormat, args);
-        m_str.assign(buffer.data(), static_cast<size_t>(nLength));
+        std::vector<char> large(static_cast<size_t>(nLength) + 1);
+        std::vsnprintf(large.data(), large.size(), pszFormat, args);
+        m_str.assign(large.data(), static_cast<size_t>(nLength));
     }
     va_end(args);
 }
 
 int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
 {
-    const int nOld = pszOld ? static_cast<int>(std::strlen(pszOld)) : 0;
-    if (nOld == 0)
+    const size_t nOld = pszOld ? std::strlen(pszOld) : 0;
+    if (nOld == 0 || m_str.find(pszOld) == std::string::npos)
         return 0;
+    const std::string strNew(pszNew ? pszNew : "");
     const char* text = m_str.c_str();
     const int nLength = GetLength();
     std::string result;
+    result.reserve(m_str.size());
+    size_t nCopied = 0;
     int nCount = 0;
     for (int pos = 0; pos < nLength;) {
-        if (pos + nOld <= nLength && std::memcmp(text + pos, pszOld, static_cast<size_t>(nOld)) == 0) {
-            result += pszNew ? pszNew : "";
-            pos += nOld;
+        if (m_str.compare(static_cast<size_t>(pos), nOld, pszOld) == 0) {
+            result.append(m_str, nCopied, static_cast<size_t>(pos) - nCopied);
+            result += strNew;
+            pos += static_cast<int>(nOld);
+            nCopied = static_cast<size_t>(pos);
             ++nCount;
         } else {
-            const int nChar = Cp932::CharLength(text, pos, nLength);
-            result.append(text + pos, static_cast<size_t>(nChar));
-            pos += nChar;
+            pos += Cp932::CharLength(text, pos, nLength);
         }
     }
-    if (nCount > 0)
-        m_str.swap(result);
+    result.append(m_str, nCopied, std::string::npos);
+    m_str.swap(result);
     return nCount;
 }
