@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Configures and builds the named build folders under build/.
+#
+# usage: scripts/build.sh CONFIG...
+#   native  build/native  Linux, RelWithDebInfo
+#   asan    build/asan    Linux, Debug, AddressSanitizer + UBSan
+#   win64   build/win64   x64 Windows (MinGW-w64); runs under wine64
+#   win32   build/win32   x86 Windows (MinGW-w64); the shipping build
+#
+# Expects the packages from scripts/setup.sh.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${KESVAR_JOBS:-2}
+
+if [[ $# -eq 0 ]]; then
+    echo "usage: $0 native|asan|win64|win32..." >&2
+    exit 2
+fi
+
+for config in "$@"; do
+    case $config in
+        native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+        asan)   args=(-DCMAKE_BUILD_TYPE=Debug -DKESVAR_SANITIZE=ON) ;;
+        win64)  args=(-DCMAKE_BUILD_TYPE=Release
+                      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x64.cmake") ;;
+        win32)  args=(-DCMAKE_BUILD_TYPE=Release
+                      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86.cmake") ;;
+        *) echo "build.sh: unknown build '$config'" >&2; exit 2 ;;
+    esac
+    dir=$root/build/$config
+    echo "build.sh: $config -> $dir"
+    cmake -S "$root" -B "$dir" -G Ninja "${args[@]}"
+    cmake --build "$dir" -j "$jobs"
+done

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test, and generates
+# the ja_JP.UTF-8 locale. Does nothing when everything is already present.
+set -euo pipefail
+
+packages=(
+    cmake
+    ninja-build
+    g++
+    libgtest-dev
+    googletest                  # its sources are built with MinGW for the Windows tests
+    libbenchmark-dev
+    g++-mingw-w64-x86-64-posix  # -posix: the -win32 variants have no std::mutex
+    g++-mingw-w64-i686-posix
+    binutils-mingw-w64-x86-64
+    binutils-mingw-w64-i686
+    wine                        # /usr/bin/wine picks wine64 when wine32 is absent
+    wine64                      # never wine32: this kernel runs no 32-bit Linux program
+    xvfb
+    xauth
+    x11-utils
+    xdotool
+    imagemagick
+    fonts-ipafont-gothic
+    locales
+    zip
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$pkg")
+done
+
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes its code page (932) from LANG, which needs the locale generated.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    echo "setup: generating ja_JP.UTF-8"
+    if grep -q '^# *ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        as_root sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen
+fi

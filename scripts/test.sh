@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: natively, under ASan/UBSan and, for
+# the x64 Windows build, under wine64 on a virtual X display. The x86 build is
+# built only: this kernel runs no 32-bit program, so Wine's 32-bit half cannot.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+started=$(date +%s)
+
+bash scripts/setup.sh
+
+failed=()
+step() {
+    local name=$1 t0=$SECONDS
+    shift
+    echo "==== $name"
+    if "$@"; then
+        echo "==== $name: ok ($((SECONDS - t0)) s)"
+    else
+        echo "==== $name: FAILED ($((SECONDS - t0)) s)"
+        failed+=("$name")
+        return 1
+    fi
+}
+
+declare -A built=()
+for config in native asan win64 win32; do
+    if step "build $config" bash scripts/build.sh "$config"; then
+        built[$config]=1
+    fi
+done
+
+ctest_args=(--output-on-failure --no-tests=error)
+
+if [[ -v built[native] ]]; then
+    step "test native" ctest --test-dir build/native "${ctest_args[@]}" || true
+fi
+
+if [[ -v built[asan] ]]; then
+    step "test asan" env UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan "${ctest_args[@]}" || true
+fi
+
+win_tests() {
+    local prefix=$root/build/win64/wineprefix
+    # One Wine server for the whole run, rather than one start per test
+    # program; killed at the end so nothing outlives the X server.
+    timeout -k 30 "${KESVAR_WIN_TEST_TIMEOUT:-3600}" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+            export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
+            export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+            wineserver -p </dev/null >/dev/null 2>&1
+            shift
+            ctest --test-dir build/win64 "$@"
+            rc=$?
+            wineserver -k
+            timeout -k 5 30 wineserver -w
+            exit $rc' _ "$prefix" "${ctest_args[@]}"
+}
+if [[ -v built[win64] ]]; then
+    step "wine prefix" bash scripts/wineprefix.sh build/win64/wineprefix &&
+        step "test win64 (wine)" win_tests || true
+fi
+
+elapsed=$(($(date +%s) - started))
+if ((${#failed[@]})); then
+    printf 'test.sh: FAILED after %d s: %s\n' "$elapsed" "$(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')"
+    exit 1
+fi
+echo "test.sh: PASSED in $elapsed s (native, asan, win64 tests passed; win32 built)"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Creates a private Wine prefix (64-bit, Japanese locale, IPA fonts standing in
+# for the MS Gothic faces) at the given folder. A stamp file marks a complete
+# prefix; an incomplete one is thrown away and made again.
+#
+# usage: scripts/wineprefix.sh PREFIX_DIR
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 PREFIX_DIR" >&2
+    exit 2
+fi
+
+mkdir -p "$(dirname "$1")"
+prefix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+stamp=$prefix/.kesvar-prefix-complete
+[[ -f $stamp ]] && exit 0
+
+# Tests running side by side may all find the prefix missing: only one builds it.
+exec 9>"$prefix.lock"
+flock -w 300 9
+[[ -f $stamp ]] && exit 0
+
+if [[ -e $prefix ]]; then
+    # Only ever delete what is recognisably a half-made prefix.
+    if [[ -f $prefix/system.reg || -d $prefix/drive_c || -z $(ls -A "$prefix") ]]; then
+        echo "wineprefix: removing incomplete prefix $prefix"
+        WINEPREFIX=$prefix timeout -k 5 30 wineserver -k 2>/dev/null || true
+        rm -rf "$prefix"
+    else
+        echo "wineprefix: $prefix exists and is not a Wine prefix" >&2
+        exit 1
+    fi
+fi
+
+export WINEPREFIX=$prefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# No Mono or Gecko: their install prompts would wait for a click forever.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# wineboot wants a display for its progress window.
+xrun=()
+if [[ -z ${DISPLAY:-} ]]; then
+    xrun=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+
+started=$(date +%s)
+echo "wineprefix: creating $prefix"
+# Output to /dev/null: Wine's background services would hold a pipe open.
+timeout -k 10 180 "${xrun[@]}" wine wineboot -i </dev/null >/dev/null 2>&1
+timeout -k 10 120 wineserver -w
+
+key='HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements'
+declare -A fonts=(
+    ['ＭＳ ゴシック']=IPAGothic
+    ['ＭＳ Ｐゴシック']=IPAPGothic
+)
+for face in "${!fonts[@]}"; do
+    timeout -k 10 60 wine reg add "$key" /v "$face" /t REG_SZ /d "${fonts[$face]}" /f \
+        </dev/null >/dev/null 2>&1
+done
+# The registry is only flushed to user.reg once the server is gone.
+timeout -k 10 120 wineserver -w
+
+# user.reg keeps non-ASCII names as \x escapes of UTF-16 units.
+check() {
+    if ! grep -qF "$1" "$prefix/user.reg"; then
+        echo "wineprefix: font replacement missing: $1" >&2
+        exit 1
+    fi
+}
+check '"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af"="IPAGothic"'
+check '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"'
+
+touch "$stamp"
+echo "wineprefix: ready in $(($(date +%s) - started)) s"
