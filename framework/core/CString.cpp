@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,4 +82,30 @@ int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
     result.append(m_str, nCopied, std::string::npos);
     m_str.swap(result);
     return nCount;
+}
+
+static unsigned char FoldAscii(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+int CString::CompareNoCase(LPCSTR psz) const
+{
+    const std::string other(psz ? psz : "");
+    const size_t nLength = std::min(m_str.size(), other.size());
+    bool bTrailByte = false;
+    for (size_t i = 0; i < nLength; ++i) {
+        unsigned char a = static_cast<unsigned char>(m_str[i]);
+        unsigned char b = static_cast<unsigned char>(other[i]);
+        if (!bTrailByte) {
+            a = FoldAscii(a);
+            b = FoldAscii(b);
+        }
+        if (a != b)
+            return a < b ? -1 : 1;
+        bTrailByte = !bTrailByte && Cp932::IsLeadByte(a);
+    }
+    if (m_str.size() == other.size())
+        return 0;
+    return m_str.size() < other.size() ? -1 : 1;
 }

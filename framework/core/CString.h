@@ -24,6 +24,8 @@ public:
     friend CString operator+(const CString& a, const CString& b);
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator!=(const CString& a, const CString& b) { return a.m_str != b.m_str; }
+    friend bool operator==(const CString& a, LPCSTR b) { return a.m_str == (b ? b : ""); }
+    friend bool operator!=(const CString& a, LPCSTR b) { return !(a == b); }
 
     // printf-style formatting; replaces the whole content.
     void Format(LPCSTR pszFormat, ...)
@@ -31,6 +33,10 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+
+    // Compares, folding ASCII letters only; the bytes of a double-byte
+    // character are compared as they are.
+    int CompareNoCase(LPCSTR psz) const;
 
     // Replaces every occurrence of pszOld that starts on a character
     // boundary, so a match never begins inside a double-byte character.

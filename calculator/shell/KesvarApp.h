@@ -1,0 +1,16 @@
+// Kesvar's application object: runs the main dialog and keeps the path of
+// the settings file that the profile operations use.
+#pragma once
+
+#include "CWinApp.h"
+
+class CKesvarApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override;
+    // Selects "KesvarDlg.ini" (TRUE) or "Kesvar.ini" (FALSE) beside the
+    // executable as the profile file.
+    void SetProfilePath(BOOL bDialogState);
+};
+
+CKesvarApp& GetKesvarApp();

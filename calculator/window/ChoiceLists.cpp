@@ -1,0 +1,151 @@
+// The seven choice lists and the controls that follow the final level.
+#include "KesvarDlg.h"
+
+#include "resource.h"
+
+namespace {
+
+void FillTable(CStringArray& table, std::initializer_list<LPCSTR> texts)
+{
+    for (LPCSTR pszText : texts)
+        table.Add(pszText);
+}
+
+void FillCombo(CComboBox& combo, const CStringArray& table)
+{
+    for (int i = 0; i < table.GetSize(); ++i)
+        combo.InsertString(i, table[i]);
+}
+
+// Final levels as sets of stage numbers (bit n for stage n).
+constexpr unsigned Levels(int nFrom, int nTo)
+{
+    return ((1u << (nTo + 1)) - 1) & ~((1u << nFrom) - 1);
+}
+constexpr unsigned kAll = Levels(1, 8);
+constexpr unsigned kFromJuniorHigh = Levels(2, 8);
+constexpr unsigned kFromHighSchool = Levels(3, 8);
+constexpr unsigned kJuniorCollegePaths = (1u << 4) | Levels(6, 8);
+constexpr unsigned kVocationalPaths = (1u << 5) | Levels(6, 8);
+constexpr unsigned kFromUniversity = Levels(6, 8);
+constexpr unsigned kFromMaster = Levels(7, 8);
+constexpr unsigned kDoctorOnly = Levels(8, 8);
+
+struct EnableRule
+{
+    int nID;
+    unsigned nLevels; // final levels for which the control is enabled
+};
+
+// In the order the controls are switched.
+const EnableRule kEnableRules[] = {
+    { IDC_ELEMENTARY_RETAKE, kAll },
+    { IDC_ELEMENTARY_REPEAT, kAll },
+    { IDC_JUNIOR_HIGH_RETAKE, kFromJuniorHigh },
+    { IDC_JUNIOR_HIGH_REPEAT, kFromJuniorHigh },
+    { IDC_HIGH_SCHOOL_RETAKE, kFromHighSchool },
+    { IDC_HIGH_SCHOOL_REPEAT, kFromHighSchool },
+    { IDC_VOCATIONAL_RETAKE, kVocationalPaths },
+    { IDC_VOCATIONAL_REPEAT, kVocationalPaths },
+    { IDC_JUNIOR_COLLEGE_RETAKE, kJuniorCollegePaths },
+    { IDC_JUNIOR_COLLEGE_REPEAT, kJuniorCollegePaths },
+    { IDC_UNIVERSITY_RETAKE, kFromUniversity },
+    { IDC_UNIVERSITY_REPEAT, kFromUniversity },
+    { IDC_MASTER_RETAKE, kFromMaster },
+    { IDC_MASTER_REPEAT, kFromMaster },
+    { IDC_DOCTOR_RETAKE, kDoctorOnly },
+    { IDC_DOCTOR_REPEAT, kDoctorOnly },
+    { IDC_SKIP_HIGH_SCHOOL_LAST_YEAR, kFromHighSchool },
+    { IDC_SKIP_UNIVERSITY_LAST_YEAR, kFromMaster },
+    { IDC_UNIVERSITY_AUTUMN, kFromUniversity },
+    { IDC_UNIVERSITY_HALF_YEAR, kFromUniversity },
+    { IDC_GRADUATE_AUTUMN, kFromMaster },
+    { IDC_DOCTOR_DIRECT, kDoctorOnly },
+    { IDC_SHORTEN_MASTER, kFromMaster },
+    { IDC_SHORTEN_DOCTOR, kDoctorOnly },
+    { IDC_SHOW_AGE, kAll },
+    { IDC_ELEMENTARY_TRANSFER, kAll },
+    { IDC_JUNIOR_HIGH_TRANSFER, kFromJuniorHigh },
+    { IDC_HIGH_SCHOOL_COURSE, kFromHighSchool },
+    { IDC_VOCATIONAL_COURSE, kVocationalPaths },
+    { IDC_UNIVERSITY_COURSE, kFromUniversity },
+    { IDC_PATH, kFromUniversity },
+};
+
+struct LevelColumn
+{
+    LPCSTR pszText;
+    int nStage;
+};
+
+// The level texts in the order they are tried.
+const LevelColumn kLevelColumns[] = {
+    { "小学校", STAGE_ELEMENTARY },   { "中学校", STAGE_JUNIOR_HIGH },  { "高校/高専", STAGE_HIGH_SCHOOL },
+    { "専門学校", STAGE_VOCATIONAL }, { "短大", STAGE_JUNIOR_COLLEGE }, { "大学", STAGE_UNIVERSITY },
+    { "大学院修士", STAGE_MASTER },   { "大学院博士", STAGE_DOCTOR },
+};
+
+} // namespace
+
+void CKesvarDlg::FillNameTables()
+{
+    FillTable(m_arrEraNames, { "西暦", "昭和", "平成", "令和" });
+    FillTable(m_arrLevelNames,
+              { "小学校", "中学校", "高校/高専", "短大", "専門学校", "大学", "大学院修士", "大学院博士" });
+    FillTable(m_arrOutcomeNames, { "入学", "卒業" });
+    for (LPCSTR pszFormat : { "%d年目に中退", "%d年目に除籍" }) {
+        for (int nYear = 1; nYear <= 8; ++nYear) {
+            CString strOutcome;
+            strOutcome.Format(pszFormat, nYear);
+            m_arrOutcomeNames.Add(strOutcome);
+        }
+    }
+    FillTable(m_arrHighSchoolCourses, { "3年制", "4年制(夜間、通信)", "5年制(高専)", "7年制(高専+専攻科)" });
+    FillTable(m_arrVocationalCourses, { "1年制", "2年制", "3年制", "4年制" });
+    FillTable(m_arrUniversityCourses, { "4年制", "5年制(夜間)", "6年制(医学部)", "6ヶ月制(放送)", "1年制(放送)" });
+    FillTable(m_arrPaths, { "高校/高専から普通に大学へ進学", "高専から大学2年次へ編入", "高専から大学3年次へ編入",
+                            "編入せず短大から大学へ進学", "短大から大学2年次へ編入", "短大から大学3年次へ編入",
+                            "専門学校から大学へ進学", "高専専攻科から大学院へ進学" });
+}
+
+void CKesvarDlg::FillChoiceLists()
+{
+    FillCombo(m_cmbEra, m_arrEraNames);
+    FillCombo(m_cmbFinalLevel, m_arrLevelNames);
+    FillCombo(m_cmbOutcome, m_arrOutcomeNames);
+    FillCombo(m_cmbHighSchoolCourse, m_arrHighSchoolCourses);
+    FillCombo(m_cmbVocationalCourse, m_arrVocationalCourses);
+    FillCombo(m_cmbUniversityCourse, m_arrUniversityCourses);
+    FillCombo(m_cmbPath, m_arrPaths);
+}
+
+void CKesvarDlg::OnSelchangeFinalLevel()
+{
+    UpdateData(TRUE);
+    const int nIndex = m_cmbFinalLevel.GetCurSel();
+    if (nIndex < 0 || nIndex >= m_arrLevelNames.GetSize())
+        return;
+    unsigned nLevel = 0;
+    for (const LevelColumn& column : kLevelColumns) {
+        if (m_arrLevelNames[nIndex].CompareNoCase(column.pszText) == 0) {
+            nLevel = 1u << column.nStage;
+            break;
+        }
+    }
+    for (const EnableRule& rule : kEnableRules)
+        ::EnableWindow(GetDlgItem(rule.nID), nLevel == 0 || (rule.nLevels & nLevel) != 0);
+    UpdateData(FALSE);
+}
+
+void CKesvarDlg::OnSelchangeOutcome()
+{
+    UpdateData(TRUE);
+    ShowParticle(m_cmbOutcome.GetCurSel());
+    UpdateData(FALSE);
+}
+
+// "大学に入学", but "大学を卒業".
+void CKesvarDlg::ShowParticle(int nOutcomeIndex)
+{
+    SetDlgItemText(IDC_PARTICLE, nOutcomeIndex == 0 ? "に" : "を");
+}

@@ -1,0 +1,15 @@
+// What the programs' main dialogs share: the About item in the system menu
+// and the icon drawn while minimised.
+#pragma once
+
+#include "CWnd.h"
+
+// Appends a separator and the item (text from string resource nIDString,
+// command nIDCommand) to the window's system menu; nothing when either is
+// unavailable.
+void AfxAddAboutItem(CWnd& wnd, UINT nIDString, UINT nIDCommand);
+
+// Draws the icon centred in the client area of a minimised window.
+void AfxPaintMinimizedIcon(CWnd& wnd, HICON hIcon);
+
+HICON AfxLoadIcon(UINT nIDResource);
