@@ -22,6 +22,7 @@ packages=(
     xdotool
     imagemagick
     fonts-ipafont-gothic
+    fonts-wine                  # Marlett: the caption buttons Wine draws
     locales
     zip
 )

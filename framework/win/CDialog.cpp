@@ -219,12 +219,12 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
-    pDX->PrepareCtrl(nIDC);
-    const CString strControl = pDX->m_pDlgWnd->GetDlgItemText(nIDC);
+    const HWND hControl = pDX->PrepareCtrl(nIDC);
+    const CString strControl = AfxGetWindowText(hControl);
     if (pDX->m_bSaveAndValidate)
         value = strControl;
     else if (strControl != value)
-        pDX->m_pDlgWnd->SetDlgItemText(nIDC, value);
+        SetWindowTextW(hControl, AfxToWide(value).c_str());
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, BOOL& value)

@@ -68,10 +68,7 @@ void CWnd::SetWindowText(LPCSTR pszText)
 
 CString CWnd::GetWindowText() const
 {
-    const int nLength = ::GetWindowTextLengthW(m_hWnd);
-    std::vector<wchar_t> text(static_cast<size_t>(nLength) + 1);
-    ::GetWindowTextW(m_hWnd, text.data(), nLength + 1);
-    return AfxFromWide(text.data());
+    return AfxGetWindowText(m_hWnd);
 }
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
@@ -117,11 +114,7 @@ void CWnd::SetDlgItemText(int nID, LPCSTR pszText)
 
 CString CWnd::GetDlgItemText(int nID) const
 {
-    const HWND hItem = GetDlgItem(nID);
-    const int nLength = ::GetWindowTextLengthW(hItem);
-    std::vector<wchar_t> text(static_cast<size_t>(nLength) + 1);
-    ::GetWindowTextW(hItem, text.data(), nLength + 1);
-    return AfxFromWide(text.data());
+    return AfxGetWindowText(GetDlgItem(nID));
 }
 
 int CWnd::MessageBox(LPCSTR pszText, LPCSTR pszCaption, UINT nType)
@@ -189,6 +182,18 @@ LRESULT CALLBACK CWnd::SubclassProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPA
     if (pWnd->Dispatch(nMessage, wParam, lParam, lResult))
         return lResult;
     return CallWindowProcW(pfnSuper, hWnd, nMessage, wParam, lParam);
+}
+
+CString AfxGetWindowText(HWND hWnd)
+{
+    // One call for the usual short texts; each call is a round trip under Wine.
+    wchar_t buffer[256];
+    const int nLength = ::GetWindowTextW(hWnd, buffer, 256);
+    if (nLength < 255)
+        return AfxFromWide(nLength > 0 ? buffer : L"");
+    std::vector<wchar_t> text(static_cast<size_t>(::GetWindowTextLengthW(hWnd)) + 1);
+    ::GetWindowTextW(hWnd, text.data(), static_cast<int>(text.size()));
+    return AfxFromWide(text.data());
 }
 
 void AfxReportCurrentException()

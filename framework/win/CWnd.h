@@ -61,5 +61,7 @@ private:
     LPARAM m_lCurrentParam = 0;
 };
 
+CString AfxGetWindowText(HWND hWnd);
+
 // Reports an exception that left a handler; the window stays usable.
 void AfxReportCurrentException();

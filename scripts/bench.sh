@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs the benchmarks: the engine natively, then the start-up and Calculate
+# timings of the real programs under wine64 on a virtual display.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh
+bash scripts/build.sh native win64
+bash scripts/wineprefix.sh build/win64/wineprefix
+
+build/native/bench/engine_bench
+
+xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/wineprefix" \
+    WINEARCH=win64 WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
+    bash -c 'wine "$1" "$2" "$3"; rc=$?; wineserver -k; exit $rc' _ \
+    build/win64/bench/win/StartupBench.exe \
+    "$(pwd)/build/win64/calculator/Kesvar.exe" "$(pwd)/build/win64/bench/win/MinimalDialog.exe"
