@@ -1,5 +1,5 @@
-// Reading numbers from text the way the run-time library's atoi reads them,
-// without its undefined behaviour on overflow.
+// Reading numbers from text the way the run-time library's atoi and sscanf
+// read them, without their undefined behaviour on overflow.
 #pragma once
 
 #include "AfxTypes.h"
@@ -8,3 +8,9 @@
 // up to the first other character; no digits give 0. Values beyond the
 // 32-bit range stick at its ends.
 int AfxParseInt(LPCSTR pszText);
+
+// Reads up to nCount numbers separated by white space into *ppValues[0],
+// *ppValues[1], ... as sscanf("%d %d ...") would: reading stops at the first
+// text that is not a number, and the values not reached keep what they had.
+// Returns how many were read.
+int AfxReadNumbers(LPCSTR pszText, int* const* ppValues, int nCount);
