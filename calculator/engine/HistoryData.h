@@ -62,6 +62,12 @@ public:
     int AgeAt(int nYear, int nMonth, int nDay) const;
     void GetCurrentAge(CString& strAge) const;
 
+    // The history data file; defined with the program's settings files.
+    BOOL Load();
+    void Save();
+    static void ParseStageRow(const CString& strRow, StageData& stage);
+    static void FormatStageRow(const StageData& stage, CString& strRow);
+
     // Stage number n (1 to 8).
     StageData& Stage(int n) { return m_stage[n - 1]; }
     const StageData& Stage(int n) const { return m_stage[n - 1]; }

@@ -82,7 +82,8 @@ void CKesvarDlg::OnOK()
         return;
     // The files keep the year as typed; the calendar goes with the dialog state.
     m_history.m_nBirthYear = AfxParseInt(m_strBirthYear);
-    // Both settings files are written here.
+    m_history.Save();
+    SaveDialogState();
 }
 
 BOOL CKesvarDlg::TransferToModel()

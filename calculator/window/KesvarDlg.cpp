@@ -30,6 +30,7 @@ ON_WM_CLOSE()
 ON_CBN_SELCHANGE(IDC_OUTCOME, OnSelchangeOutcome)
 ON_CBN_SELCHANGE(IDC_FINAL_LEVEL, OnSelchangeFinalLevel)
 ON_WM_HELPINFO()
+ON_BN_CLICKED(IDC_RESET, OnBnClickedReset)
 ON_BN_CLICKED(IDOK, OnBnClickedCalculate)
 END_MESSAGE_MAP()
 
@@ -114,7 +115,9 @@ BOOL CKesvarDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     FillChoiceLists();
     ResetInputs();
-    // The settings of the last successful Calculate are read here.
+    m_history.Load();
+    LoadDialogState();
+    ShowModelInputs();
     m_btnFileOutput.EnableWindow(FALSE);
     m_staticLink.m_bLink = TRUE;
     UpdateData(FALSE);
@@ -153,6 +156,19 @@ void CKesvarDlg::ResetInputs()
     m_bGraduateAutumn = FALSE;
     m_bShowAge = FALSE;
     UpdateData(FALSE);
+}
+
+// The model's birth date and counts into the edits: the year is the one
+// typed, in the calendar of the saved list selection.
+void CKesvarDlg::ShowModelInputs()
+{
+    m_strBirthYear.Format("%d", m_history.m_nBirthYear);
+    m_strBirthMonth.Format("%d", m_history.m_nBirthMonth);
+    m_strBirthDay.Format("%d", m_history.m_nBirthDay);
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        RetakeText(n).Format("%d", m_history.Stage(n).nRetakeYears);
+        RepeatText(n).Format("%d", m_history.Stage(n).nRepeatYears);
+    }
 }
 
 CString& CKesvarDlg::RetakeText(int nStage)

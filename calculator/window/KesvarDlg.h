@@ -25,6 +25,10 @@ public:
     // Every input back to its default, shown in the controls.
     void ResetInputs();
 
+    // The dialog state file: list selections and check boxes.
+    BOOL LoadDialogState();
+    void SaveDialogState();
+
     CStaticEx m_staticLink;
     CButton m_btnFileOutput;
     CComboBox m_cmbPath;
@@ -104,12 +108,14 @@ private:
     BOOL ReadPath();
     BOOL ApplyShortenings();
     CString SelectedText(const CComboBox& combo, int nDefaultIndex) const;
+    void ShowModelInputs();
     // The retake and repeat edits of stage n (1 to 8).
     CString& RetakeText(int nStage);
     CString& RepeatText(int nStage);
 
     BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     void OnClose();
+    void OnBnClickedReset();
 
     // System menu, icon and About box.
     void OnSysCommand(UINT nID, LPARAM lParam);

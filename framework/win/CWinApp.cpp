@@ -82,3 +82,27 @@ int AfxWinMain()
         pApp->InitInstance();
     return 0;
 }
+
+// TEMPORARY until the profile store lands.
+int CWinApp::GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault)
+{
+    return GetPrivateProfileIntW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), nDefault, m_strProfileName.c_str());
+}
+
+CString CWinApp::GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault)
+{
+    wchar_t buffer[4096];
+    GetPrivateProfileStringW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), AfxToWide(pszDefault).c_str(), buffer, 4096, m_strProfileName.c_str());
+    return AfxFromWide(buffer);
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue)
+{
+    CString str; str.Format("%d", nValue);
+    return WriteProfileString(pszSection, pszEntry, str);
+}
+
+BOOL CWinApp::WriteProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszValue)
+{
+    return WritePrivateProfileStringW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), AfxToWide(pszValue).c_str(), m_strProfileName.c_str());
+}

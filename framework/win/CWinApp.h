@@ -19,6 +19,12 @@ public:
 
     virtual BOOL InitInstance() { return FALSE; }
 
+    // The profile operations, on the file m_strProfileName.
+    int GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault);
+    CString GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault = nullptr);
+    BOOL WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue);
+    BOOL WriteProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszValue);
+
     // The folder of the running executable, with its trailing backslash.
     static std::wstring GetModuleDirectory();
 

@@ -2,7 +2,14 @@
 // and the icon drawn while minimised.
 #pragma once
 
-#include "CWnd.h"
+#include "CDialog.h"
+
+// The About box: a template with an OK button, nothing to exchange.
+class CAboutDlg : public CDialog
+{
+public:
+    explicit CAboutDlg(UINT nIDTemplate) : CDialog(nIDTemplate) {}
+};
 
 // Appends a separator and the item (text from string resource nIDString,
 // command nIDCommand) to the window's system menu; nothing when either is

@@ -1,15 +1,12 @@
-#include "AboutDlg.h"
-
+// The system menu's About item and the icon of the minimised window.
 #include "DialogApp.h"
 #include "KesvarDlg.h"
 #include "resource.h"
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
-
 void CKesvarDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg dlgAbout;
+        CAboutDlg dlgAbout(IDD_ABOUTBOX);
         dlgAbout.DoModal();
     } else {
         CDialog::OnSysCommand(nID, lParam);

@@ -1,0 +1,60 @@
+// The history data file, "Kesvar.ini": the birth date as typed and the ten
+// numbers of every stage.
+#include "HistoryData.h"
+
+#include "KesvarApp.h"
+#include "Numbers.h"
+#include "SettingsFiles.h"
+
+namespace {
+
+const char kSection[] = "Vantaroデータ";
+const char kBirthdayKey[] = "誕生日";
+const char kDefaultBirthday[] = "1980 1 1 0 0";
+const char kDefaultStageRow[] = "0 0 0 0 0 0 0 0 0 0";
+
+} // namespace
+
+BOOL CHistoryData::Load()
+{
+    CKesvarApp& app = GetKesvarApp();
+    app.SetProfilePath(FALSE);
+    if (app.GetProfileInt(kSection, INI_VERSION_KEY, 0) != INI_FILE_VERSION)
+        return FALSE;
+    int nDropped = 0;
+    int* const birthday[] = { &m_nBirthYear, &m_nBirthMonth, &m_nBirthDay, &nDropped, &nDropped };
+    AfxReadNumbers(app.GetProfileString(kSection, kBirthdayKey, kDefaultBirthday), birthday, 5);
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        ParseStageRow(app.GetProfileString(kSection, m_strStageKey[n - 1], kDefaultStageRow), Stage(n));
+    return TRUE;
+}
+
+void CHistoryData::Save()
+{
+    CKesvarApp& app = GetKesvarApp();
+    app.SetProfilePath(FALSE);
+    app.WriteProfileInt(kSection, INI_VERSION_KEY, INI_FILE_VERSION);
+    CString strBirthday;
+    strBirthday.Format("%d %d %d %d %d", m_nBirthYear, m_nBirthMonth, m_nBirthDay, 0, 0);
+    app.WriteProfileString(kSection, kBirthdayKey, strBirthday);
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        CString strRow;
+        FormatStageRow(Stage(n), strRow);
+        app.WriteProfileString(kSection, m_strStageKey[n - 1], strRow);
+    }
+}
+
+void CHistoryData::ParseStageRow(const CString& strRow, StageData& stage)
+{
+    int* const fields[] = { &stage.nEntryYear,   &stage.nExitYear,     &stage.nMonths,    &stage.nRetakeYears,
+                            &stage.nRepeatYears, &stage.nNextStage,    &stage.nTransferYear, &stage.nLeaveYear,
+                            &stage.nEntryMonth,  &stage.nExitMonth };
+    AfxReadNumbers(strRow, fields, 10);
+}
+
+void CHistoryData::FormatStageRow(const StageData& stage, CString& strRow)
+{
+    strRow.Format("%d %d %d %d %d %d %d %d %d %d", stage.nEntryYear, stage.nExitYear, stage.nMonths,
+                  stage.nRetakeYears, stage.nRepeatYears, stage.nNextStage, stage.nTransferYear, stage.nLeaveYear,
+                  stage.nEntryMonth, stage.nExitMonth);
+}

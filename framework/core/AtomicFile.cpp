@@ -1,0 +1,156 @@
+#include "AtomicFile.h"
+
+#include <algorithm>
+#include <atomic>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The temporary file's name starts with the target's, so a leftover one
+// shows which file it belonged to; process id and counter keep two writers
+// apart.
+std::filesystem::path TemporaryPath(const std::filesystem::path& path, unsigned long nProcess)
+{
+    static std::atomic<unsigned> s_nCounter{0};
+    std::filesystem::path temporary(path);
+    temporary += "." + std::to_string(nProcess) + "-" + std::to_string(s_nCounter++) + ".tmp";
+    return temporary;
+}
+
+// A few names taken by others are skipped; more means something else is wrong.
+constexpr int TEMPORARY_ATTEMPTS = 16;
+
+} // namespace
+
+#ifdef _WIN32
+
+FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+{
+    strContent.clear();
+    // Another copy of the program may be replacing the file at this moment.
+    const HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const DWORD dwError = GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND ? FileRead::Missing
+                                                                                 : FileRead::Failed;
+    }
+    char buffer[4096];
+    DWORD dwRead = 0;
+    BOOL bOk;
+    while ((bOk = ReadFile(hFile, buffer, sizeof buffer, &dwRead, nullptr)) && dwRead > 0)
+        strContent.append(buffer, dwRead);
+    CloseHandle(hFile);
+    if (!bOk) {
+        strContent.clear();
+        return FileRead::Failed;
+    }
+    return FileRead::Read;
+}
+
+static bool WriteAll(HANDLE hFile, const std::string& strContent)
+{
+    size_t nDone = 0;
+    while (nDone < strContent.size()) {
+        const DWORD dwChunk = static_cast<DWORD>(std::min<size_t>(strContent.size() - nDone, 1u << 20));
+        DWORD dwWritten = 0;
+        if (!WriteFile(hFile, strContent.data() + nDone, dwChunk, &dwWritten, nullptr) || dwWritten == 0)
+            return false;
+        nDone += dwWritten;
+    }
+    return true;
+}
+
+bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+{
+    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
+        const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
+        const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        bool bOk = WriteAll(hFile, strContent) && FlushFileBuffers(hFile);
+        bOk = CloseHandle(hFile) && bOk;
+        bOk = bOk && MoveFileExW(temporary.c_str(), path.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!bOk)
+            DeleteFileW(temporary.c_str());
+        return bOk;
+    }
+    return false;
+}
+
+#else
+
+FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+{
+    strContent.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+    struct stat info;
+    bool bOk = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[4096];
+    while (bOk) {
+        const ssize_t nRead = read(fd, buffer, sizeof buffer);
+        if (nRead > 0)
+            strContent.append(buffer, static_cast<size_t>(nRead));
+        else if (nRead == 0)
+            break;
+        else if (errno != EINTR)
+            bOk = false;
+    }
+    close(fd);
+    if (!bOk) {
+        strContent.clear();
+        return FileRead::Failed;
+    }
+    return FileRead::Read;
+}
+
+static bool WriteAll(int fd, const std::string& strContent)
+{
+    size_t nDone = 0;
+    while (nDone < strContent.size()) {
+        const ssize_t nWritten = write(fd, strContent.data() + nDone, strContent.size() - nDone);
+        if (nWritten > 0)
+            nDone += static_cast<size_t>(nWritten);
+        else if (nWritten == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+{
+    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
+        const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool bOk = WriteAll(fd, strContent) && fsync(fd) == 0;
+        bOk = close(fd) == 0 && bOk;
+        bOk = bOk && rename(temporary.c_str(), path.c_str()) == 0;
+        if (!bOk)
+            unlink(temporary.c_str());
+        return bOk;
+    }
+    return false;
+}
+
+#endif

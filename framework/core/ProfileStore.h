@@ -1,0 +1,52 @@
+// Settings kept in one INI file, read and written the way the platform's
+// private-profile functions do it, so either side reads what the other
+// wrote: code page 932 text, names compared ignoring ASCII case, existing
+// lines kept as they are, written lines ending in CR LF.
+#pragma once
+
+#include "AfxTypes.h"
+#include "CString.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The rules on file content held in memory.
+namespace ProfileText {
+
+// The value of the first such key in the first such section, blanks around
+// it and one pair of enclosing quotes removed, at most 4095 bytes.
+// pszDefault when the section or the key is missing; "" when it is empty.
+CString GetString(std::string_view text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
+
+// The number the value begins with: decimal, or with a 0x, 0o or 0b prefix;
+// beyond 32 bits it wraps. No number gives 0, a missing or empty value nDefault.
+int GetInt(std::string_view text, LPCSTR pszSection, LPCSTR pszKey, int nDefault);
+
+// Rewrites the key's line in place, or adds the key after the last line of
+// its section, or adds the section at the end. Returns false when the key
+// already holds the value and the text is left as it is.
+bool SetString(std::string& text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
+
+} // namespace ProfileText
+
+// One INI file on disk. Every call reads the file afresh, so two programs
+// sharing it see each other's writes; every write replaces it atomically.
+class CProfileStore
+{
+public:
+    explicit CProfileStore(std::filesystem::path path) : m_path(std::move(path)) {}
+
+    const std::filesystem::path& GetPath() const { return m_path; }
+
+    // A missing or unreadable file reads as empty.
+    CString GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const;
+    int GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) const;
+
+    // false when the file could not be written; it then keeps its old content.
+    bool WriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
+    bool WriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue);
+
+private:
+    std::filesystem::path m_path;
+};
