@@ -19,4 +19,4 @@ bash scripts/wineprefix.sh build/win64/wineprefix
 
 export WINEPREFIX=$root/build/win64/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-exec wine explorer /desktop=Kesvar,1024x768 "$root/build/win64/calculator/Kesvar.exe"
+exec wine explorer /desktop=Kesvar,1024x768 "$root/build/win64/bin/Kesvar.exe"

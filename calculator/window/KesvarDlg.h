@@ -116,6 +116,7 @@ private:
     BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     void OnClose();
     void OnBnClickedReset();
+    void OnBnClickedConverter();
 
     // System menu, icon and About box.
     void OnSysCommand(UINT nID, LPARAM lParam);
