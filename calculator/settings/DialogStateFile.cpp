@@ -68,13 +68,21 @@ BOOL CKesvarDlg::LoadDialogState()
     return TRUE;
 }
 
+// One replacement of the file for all keys, as for the history data file.
 void CKesvarDlg::SaveDialogState()
 {
     CKesvarApp& app = GetKesvarApp();
     app.SetProfilePath(TRUE);
-    app.WriteProfileInt(kSection, INI_VERSION_KEY, INI_FILE_VERSION);
+    std::vector<ProfileEntry> entries;
+    const auto add = [&entries](LPCSTR pszKey, int nValue) {
+        CString strValue;
+        strValue.Format("%d", nValue);
+        entries.push_back({ pszKey, strValue });
+    };
+    add(INI_VERSION_KEY, INI_FILE_VERSION);
     for (const ComboKey& key : kComboKeys)
-        app.WriteProfileInt(kSection, key.pszKey, this->*key.pnIndex);
+        add(key.pszKey, this->*key.pnIndex);
     for (const CheckKey& key : kCheckKeys)
-        app.WriteProfileInt(kSection, key.pszKey, this->*key.pbChecked);
+        add(key.pszKey, this->*key.pbChecked);
+    app.WriteProfileSection(kSection, entries);
 }

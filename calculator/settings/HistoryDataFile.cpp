@@ -29,19 +29,23 @@ BOOL CHistoryData::Load()
     return TRUE;
 }
 
+// One replacement of the file for all keys, so that it never holds a mixture
+// of two calculations.
 void CHistoryData::Save()
 {
     CKesvarApp& app = GetKesvarApp();
     app.SetProfilePath(FALSE);
-    app.WriteProfileInt(kSection, INI_VERSION_KEY, INI_FILE_VERSION);
-    CString strBirthday;
-    strBirthday.Format("%d %d %d %d %d", m_nBirthYear, m_nBirthMonth, m_nBirthDay, 0, 0);
-    app.WriteProfileString(kSection, kBirthdayKey, strBirthday);
+    std::vector<ProfileEntry> entries;
+    CString strValue;
+    strValue.Format("%d", INI_FILE_VERSION);
+    entries.push_back({ INI_VERSION_KEY, strValue });
+    strValue.Format("%d %d %d %d %d", m_nBirthYear, m_nBirthMonth, m_nBirthDay, 0, 0);
+    entries.push_back({ kBirthdayKey, strValue });
     for (int n = 1; n <= STAGE_COUNT; ++n) {
-        CString strRow;
-        FormatStageRow(Stage(n), strRow);
-        app.WriteProfileString(kSection, m_strStageKey[n - 1], strRow);
+        FormatStageRow(Stage(n), strValue);
+        entries.push_back({ m_strStageKey[n - 1], strValue });
     }
+    app.WriteProfileSection(kSection, entries);
 }
 
 void CHistoryData::ParseStageRow(const CString& strRow, StageData& stage)

@@ -117,6 +117,9 @@ private:
     void OnClose();
     void OnBnClickedReset();
     void OnBnClickedConverter();
+    void OnBnClickedFileOutput();
+    // FALSE when the file could not be written; TRUE also when cancelled.
+    BOOL WriteHistoryFile();
 
     // System menu, icon and About box.
     void OnSysCommand(UINT nID, LPARAM lParam);

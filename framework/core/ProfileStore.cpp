@@ -1,5 +1,7 @@
 #include "ProfileStore.h"
 
+#include "Saturate.h"
+
 #include "AtomicFile.h"
 #include "Cp932.h"
 
@@ -49,6 +51,9 @@ CString TrimmedName(LPCSTR psz)
 
 bool SameName(std::string_view name, const CString& strWanted)
 {
+    // Names of another length never match; that spares most copies.
+    if (name.size() != static_cast<size_t>(strWanted.GetLength()))
+        return false;
     return ToCString(name).CompareNoCase(strWanted) == 0;
 }
 
@@ -114,11 +119,14 @@ size_t BodyStart(std::string_view text)
 std::vector<Line> SplitLines(std::string_view text)
 {
     std::vector<Line> lines;
+    const char* const pText = text.data();
     size_t nPos = BodyStart(text);
     while (nPos < text.size()) {
         Line line;
         line.nStart = nPos;
-        line.nEnd = std::min(text.find_first_of("\r\n", nPos), text.size());
+        line.nEnd = nPos;
+        while (line.nEnd < text.size() && pText[line.nEnd] != '\r' && pText[line.nEnd] != '\n')
+            ++line.nEnd;
         line.nNext = line.nEnd;
         if (line.nNext < text.size())
             line.nNext += text.compare(line.nNext, 2, "\r\n") == 0 ? 2 : 1;
@@ -218,7 +226,9 @@ int ValueOf(char c)
 }
 
 // Control characters and blanks first, one sign, a lower-case base prefix,
-// digits in unsigned 32-bit arithmetic that wraps as the platform's does.
+// then digits. Where the platform wraps a number beyond 32 bits, it sticks
+// at the nearest end of the range here, so a damaged file cannot turn into
+// a plausible value.
 int ParseNumber(std::string_view s)
 {
     size_t i = 0;
@@ -234,14 +244,15 @@ int ParseNumber(std::string_view s)
         if (nBase != 10)
             i += 2;
     }
-    uint32_t nTotal = 0;
+    const long long nBeyond = 1LL << 32;
+    long long nTotal = 0;
     for (; i < s.size(); ++i) {
         const int nDigit = ValueOf(s[i]);
         if (nDigit >= nBase)
             break;
-        nTotal = nTotal * static_cast<uint32_t>(nBase) + static_cast<uint32_t>(nDigit);
+        nTotal = std::min(nTotal * nBase + nDigit, nBeyond);
     }
-    return static_cast<int>(bNegative ? 0u - nTotal : nTotal);
+    return SaturateInt(bNegative ? -nTotal : nTotal);
 }
 
 } // namespace
@@ -322,13 +333,19 @@ int CProfileStore::GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault)
 
 bool CProfileStore::WriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue)
 {
+    return WriteProfileSection(pszSection, { { pszKey, pszValue } });
+}
+
+bool CProfileStore::WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries)
+{
     std::string text;
     // Replacing a file that could not be read would lose what it holds.
     if (ReadWholeFile(m_path, text) == FileRead::Failed)
         return false;
-    if (!ProfileText::SetString(text, pszSection, pszKey, pszValue))
-        return true;
-    return ReplaceWholeFile(m_path, text);
+    bool bChanged = false;
+    for (const ProfileEntry& entry : entries)
+        bChanged = ProfileText::SetString(text, pszSection, entry.strKey, entry.strValue) || bChanged;
+    return !bChanged || ReplaceWholeFile(m_path, text);
 }
 
 bool CProfileStore::WriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue)

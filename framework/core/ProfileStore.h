@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <utility>
 
 // The rules on file content held in memory.
 namespace ProfileText {
@@ -30,6 +32,12 @@ bool SetString(std::string& text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszVa
 
 } // namespace ProfileText
 
+struct ProfileEntry
+{
+    CString strKey;
+    CString strValue;
+};
+
 // One INI file on disk. Every call reads the file afresh, so two programs
 // sharing it see each other's writes; every write replaces it atomically.
 class CProfileStore
@@ -46,6 +54,9 @@ public:
     // false when the file could not be written; it then keeps its old content.
     bool WriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue);
     bool WriteProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nValue);
+    // Several keys of one section, in order, with one replacement of the file:
+    // it then holds all of them or none.
+    bool WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries);
 
 private:
     std::filesystem::path m_path;

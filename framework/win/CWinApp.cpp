@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "Platform.h"
+#include "ProfileStore.h"
 #include "Wide.h"
 
 #include <commctrl.h>
@@ -83,26 +84,27 @@ int AfxWinMain()
     return 0;
 }
 
-// TEMPORARY until the profile store lands.
 int CWinApp::GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault)
 {
-    return GetPrivateProfileIntW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), nDefault, m_strProfileName.c_str());
+    return CProfileStore(m_strProfileName).GetProfileInt(pszSection, pszEntry, nDefault);
 }
 
 CString CWinApp::GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault)
 {
-    wchar_t buffer[4096];
-    GetPrivateProfileStringW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), AfxToWide(pszDefault).c_str(), buffer, 4096, m_strProfileName.c_str());
-    return AfxFromWide(buffer);
+    return CProfileStore(m_strProfileName).GetProfileString(pszSection, pszEntry, pszDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue)
 {
-    CString str; str.Format("%d", nValue);
-    return WriteProfileString(pszSection, pszEntry, str);
+    return CProfileStore(m_strProfileName).WriteProfileInt(pszSection, pszEntry, nValue);
 }
 
 BOOL CWinApp::WriteProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszValue)
 {
-    return WritePrivateProfileStringW(AfxToWide(pszSection).c_str(), AfxToWide(pszEntry).c_str(), AfxToWide(pszValue).c_str(), m_strProfileName.c_str());
+    return CProfileStore(m_strProfileName).WriteProfileString(pszSection, pszEntry, pszValue);
+}
+
+BOOL CWinApp::WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries)
+{
+    return CProfileStore(m_strProfileName).WriteProfileSection(pszSection, entries);
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "CString.h"
+#include "ProfileStore.h"
 
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -24,6 +26,8 @@ public:
     CString GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault = nullptr);
     BOOL WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue);
     BOOL WriteProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszValue);
+    // Several keys at once: the file then holds all of them or none.
+    BOOL WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries);
 
     // The folder of the running executable, with its trailing backslash.
     static std::wstring GetModuleDirectory();

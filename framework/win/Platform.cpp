@@ -2,12 +2,16 @@
 
 #include "Wide.h"
 
+#include <commdlg.h>
 #include <shellapi.h>
+
+#include <vector>
 
 namespace {
 
 std::function<int(const MessageBoxCall&)> g_messageBoxResponder;
 std::function<void(const ShellExecuteCall&)> g_shellExecuteHook;
+std::function<bool(FileDialogCall&)> g_fileDialogResponder;
 
 LPCWSTR NullIfEmpty(const std::wstring& text)
 {
@@ -26,6 +30,11 @@ void AfxSetShellExecuteHook(std::function<void(const ShellExecuteCall&)> hook)
     g_shellExecuteHook = std::move(hook);
 }
 
+void AfxSetFileDialogResponder(std::function<bool(FileDialogCall&)> responder)
+{
+    g_fileDialogResponder = std::move(responder);
+}
+
 int AfxShowMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType)
 {
     if (g_messageBoxResponder)
@@ -41,4 +50,30 @@ void AfxShellExecute(const ShellExecuteCall& call)
     }
     ShellExecuteW(nullptr, NullIfEmpty(call.strOperation), call.strFile.c_str(), NullIfEmpty(call.strParameters),
                   NullIfEmpty(call.strDirectory), call.nShowCmd);
+}
+
+bool AfxShowSaveFileDialog(FileDialogCall& call)
+{
+    if (g_fileDialogResponder)
+        return g_fileDialogResponder(call);
+    // The filter is pairs of NUL-terminated strings, ended by an empty one.
+    std::wstring strFilter = AfxToWide(call.strFilterText) + L'\0' + AfxToWide(call.strFilterPattern) + L'\0';
+    const std::wstring strTitle = AfxToWide(call.strTitle);
+    const std::wstring strDefExt = AfxToWide(call.strDefExt);
+    std::vector<wchar_t> path(32768, L'\0');
+    call.strPathName.copy(path.data(), path.size() - 1);
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = call.hOwner;
+    ofn.lpstrFilter = strFilter.c_str();
+    ofn.lpstrFile = path.data();
+    ofn.nMaxFile = static_cast<DWORD>(path.size());
+    ofn.lpstrInitialDir = NullIfEmpty(call.strInitialDir);
+    ofn.lpstrTitle = strTitle.c_str();
+    ofn.Flags = call.dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+    ofn.lpstrDefExt = NullIfEmpty(strDefExt);
+    if (!GetSaveFileNameW(&ofn))
+        return false;
+    call.strPathName = path.data();
+    return true;
 }

@@ -24,10 +24,26 @@ struct ShellExecuteCall
     int nShowCmd;
 };
 
+struct FileDialogCall
+{
+    HWND hOwner;
+    CString strTitle;
+    CString strFilterText;
+    CString strFilterPattern;
+    CString strDefExt;
+    std::wstring strPathName; // the proposed name; the chosen path on return
+    std::wstring strInitialDir;
+    DWORD dwFlags;
+};
+
 // An empty function restores the real call.
 void AfxSetMessageBoxResponder(std::function<int(const MessageBoxCall&)> responder);
 void AfxSetShellExecuteHook(std::function<void(const ShellExecuteCall&)> hook);
+// The responder returns whether the user confirmed, and sets the chosen path.
+void AfxSetFileDialogResponder(std::function<bool(FileDialogCall&)> responder);
 
 int AfxShowMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType);
 // The result of a shell call is never examined, so none is returned.
 void AfxShellExecute(const ShellExecuteCall& call);
+// The system's Save As dialog; false when it was cancelled.
+bool AfxShowSaveFileDialog(FileDialogCall& call);
