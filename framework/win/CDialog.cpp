@@ -55,7 +55,11 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 INT_PTR CDialog::DoModal()
 {
     m_bModal = true;
-    const HWND hParent = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    // Without a parent the main window owns the dialog, so it is disabled
+    // while the dialog runs.
+    CWnd* pMainWnd = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+    const CWnd* pOwner = m_pParentWnd ? m_pParentWnd : (pMainWnd != this ? pMainWnd : nullptr);
+    const HWND hParent = pOwner ? pOwner->m_hWnd : nullptr;
     const INT_PTR nResult = DialogBoxParamW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(m_nIDTemplate), hParent,
                                             &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     m_bModal = false;

@@ -1,0 +1,136 @@
+#include "DialogTestSupport.h"
+
+#include "CWinApp.h"
+#include "Wide.h"
+
+namespace {
+
+// Key-down lParam: repeat count 1 and the key's scan code.
+LPARAM KeyData(UINT nVirtualKey, bool bUp)
+{
+    const UINT nScan = MapVirtualKeyW(nVirtualKey, MAPVK_VK_TO_VSC);
+    LPARAM lParam = 1 | static_cast<LPARAM>(nScan) << 16;
+    if (bUp)
+        lParam |= static_cast<LPARAM>(0xC0000000u);
+    return lParam;
+}
+
+// A lambda has no stdcall conversion in the x86 build.
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+} // namespace
+
+CWinApp& TestApp()
+{
+    // Made only when the program under test brings no application object of
+    // its own; named after the executable either way.
+    if (!AfxGetApp()) {
+        static CWinApp testApp;
+    }
+    return *AfxGetApp();
+}
+
+MessageBoxScript::MessageBoxScript()
+{
+    AfxSetMessageBoxResponder([this](const MessageBoxCall& call) {
+        m_calls.push_back(call);
+        return m_nAnswer;
+    });
+}
+
+MessageBoxScript::~MessageBoxScript()
+{
+    AfxSetMessageBoxResponder(nullptr);
+}
+
+ShellCallRecorder::ShellCallRecorder()
+{
+    AfxSetShellExecuteHook([this](const ShellExecuteCall& call) { m_calls.push_back(call); });
+}
+
+ShellCallRecorder::~ShellCallRecorder()
+{
+    AfxSetShellExecuteHook(nullptr);
+}
+
+void PumpMessages(HWND hDlg)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsWindow(hDlg) && IsDialogMessageW(hDlg, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void TypeChars(HWND hDlg, HWND hControl, const wchar_t* pszChars)
+{
+    SetFocus(hControl);
+    for (const wchar_t* p = pszChars; *p; ++p)
+        PostMessageW(hControl, WM_CHAR, *p, 1);
+    PumpMessages(hDlg);
+}
+
+void PressKey(HWND hDlg, HWND hControl, UINT nVirtualKey)
+{
+    SetFocus(hControl);
+    PostMessageW(hControl, WM_KEYDOWN, nVirtualKey, KeyData(nVirtualKey, false));
+    PostMessageW(hControl, WM_KEYUP, nVirtualKey, KeyData(nVirtualKey, true));
+    PumpMessages(hDlg);
+}
+
+void PressF1(HWND hDlg, HWND hControl)
+{
+    SetFocus(hControl);
+    HELPINFO info = {};
+    info.cbSize = sizeof info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = GetDlgCtrlID(hControl);
+    info.hItemHandle = hControl;
+    GetCursorPos(&info.MousePos);
+    SendMessageW(hControl, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    PumpMessages(hDlg);
+}
+
+CString WindowText(HWND hWnd)
+{
+    const int nLength = GetWindowTextLengthW(hWnd);
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    GetWindowTextW(hWnd, text.data(), nLength + 1);
+    return AfxFromWide(text.c_str());
+}
+
+CString ComboText(HWND hCombo, int nIndex)
+{
+    if (nIndex < 0)
+        nIndex = static_cast<int>(SendMessageW(hCombo, CB_GETCURSEL, 0, 0));
+    const LRESULT nLength = SendMessageW(hCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex), 0);
+    if (nIndex < 0 || nLength == CB_ERR)
+        return CString();
+    std::wstring text(static_cast<size_t>(nLength) + 1, L'\0');
+    SendMessageW(hCombo, CB_GETLBTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(text.data()));
+    return AfxFromWide(text.c_str());
+}
+
+std::vector<HWND> ThreadWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void PrintTo(const CString& str, std::ostream* pStream)
+{
+    const std::wstring wide = AfxToWide(str);
+    const int nLength = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                            nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(nLength), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), utf8.data(), nLength, nullptr,
+                        nullptr);
+    *pStream << '"' << utf8 << '"';
+}
