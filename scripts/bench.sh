@@ -13,6 +13,7 @@ build/native/bench/engine_bench
 
 xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/wineprefix" \
     WINEARCH=win64 WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
-    bash -c 'wine "$1" "$2" "$3"; rc=$?; wineserver -k; exit $rc' _ \
+    bash -c 'wine "$1" "$2" "$3" "$4"; rc=$?; wineserver -k; exit $rc' _ \
     build/win64/bench/win/StartupBench.exe \
-    "$(pwd)/build/win64/bin/Kesvar.exe" "$(pwd)/build/win64/bench/win/MinimalDialog.exe"
+    "$(pwd)/build/win64/bin/Kesvar.exe" "$(pwd)/build/win64/bin/Dorvanta.exe" \
+    "$(pwd)/build/win64/bench/win/MinimalDialog.exe"

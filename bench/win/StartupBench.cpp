@@ -1,6 +1,6 @@
 // Times, under the real system: the start of a program until its main window
-// is visible, for Kesvar and for a dialog program with nothing in it, and one
-// Calculate in Kesvar. Prints medians; the programs are run from a temporary
+// is visible, for Kesvar, Dorvanta and a dialog program with nothing in it,
+// and one Calculate in Kesvar. Prints medians; the programs are run from a temporary
 // folder so that their settings files go there.
 #include <windows.h>
 
@@ -111,8 +111,8 @@ std::wstring CopyToFolder(const std::wstring& from, const std::wstring& folder)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: StartupBench Kesvar.exe MinimalDialog.exe\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: StartupBench Kesvar.exe Dorvanta.exe MinimalDialog.exe\n");
         return 2;
     }
     wchar_t temp[MAX_PATH];
@@ -120,12 +120,15 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring folder = std::wstring(temp) + L"KesvarBench" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring kesvar = CopyToFolder(argv[1], folder);
-    const std::wstring minimal = CopyToFolder(argv[2], folder);
+    const std::wstring dorvanta = CopyToFolder(argv[2], folder);
+    const std::wstring minimal = CopyToFolder(argv[3], folder);
 
     std::printf("start until the window is visible, median of %d:\n", kRuns);
     std::printf("  minimal dialog program  %8.1f ms\n", StartupSeconds(minimal) * 1e3);
     std::printf("  Kesvar                  %8.1f ms\n", StartupSeconds(kesvar) * 1e3);
-    std::printf("one Calculate (a command sent to the window), median of 101:\n");
+    std::printf("  Dorvanta                %8.1f ms\n", StartupSeconds(dorvanta) * 1e3);
+    std::printf("one Calculate with both saves (a command sent to the window), median of 101:\n");
     std::printf("  Kesvar                  %8.3f ms\n", CalculateSeconds(kesvar) * 1e3);
+    std::fflush(stdout);
     return 0;
 }

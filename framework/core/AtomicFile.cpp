@@ -20,8 +20,10 @@ namespace {
 std::filesystem::path TemporaryPath(const std::filesystem::path& path, unsigned long nProcess)
 {
     static std::atomic<unsigned> s_nCounter{0};
+    std::string strSuffix(".");
+    strSuffix.append(std::to_string(nProcess)).append("-").append(std::to_string(s_nCounter++)).append(".tmp");
     std::filesystem::path temporary(path);
-    temporary += "." + std::to_string(nProcess) + "-" + std::to_string(s_nCounter++) + ".tmp";
+    temporary += strSuffix;
     return temporary;
 }
 
