@@ -1,0 +1,323 @@
+// File output: the result box's text written to the file the user chose,
+// then opened by the shell.
+#include "KesvarDlgFixture.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+// Answers the Save As dialog and records what it was asked. Installed for its
+// lifetime; cancels unless a path is set.
+class FileDialogScript
+{
+public:
+    FileDialogScript()
+    {
+        AfxSetFileDialogResponder([this](FileDialogCall& call) {
+            m_calls.push_back(call);
+            if (m_strAnswer.empty())
+                return false;
+            call.strPathName = m_strAnswer;
+            return true;
+        });
+    }
+    ~FileDialogScript() { AfxSetFileDialogResponder(nullptr); }
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+
+    // The path the user confirms; empty for Cancel.
+    std::wstring m_strAnswer;
+    std::vector<FileDialogCall> m_calls;
+};
+
+// A new empty folder, removed with all it holds. Its name is Japanese, as the
+// user's folders may be.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        wchar_t szTemp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, szTemp);
+        m_path = std::filesystem::path(szTemp) / (L"履歴出力-" + std::to_wstring(GetCurrentProcessId()));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::wstring operator/(const wchar_t* pszName) const { return (m_path / pszName).wstring(); }
+
+    // The names in the folder, sorted.
+    std::vector<std::wstring> Names() const
+    {
+        std::vector<std::wstring> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            names.push_back(entry.path().filename().wstring());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path m_path;
+};
+
+std::string FileBytes(const std::wstring& path)
+{
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+class FileOutputTest : public KesvarDlgTest
+{
+protected:
+    // A fresh window, with nothing recorded yet.
+    void Restart()
+    {
+        Start();
+        m_boxes.m_calls.clear();
+        m_shell.m_calls.clear();
+        m_fileDialog.m_calls.clear();
+    }
+
+    void ClickFileOutput()
+    {
+        SendMessageW(Item(IDC_FILE_OUTPUT), BM_CLICK, 0, 0);
+        Pump();
+    }
+
+    // Calculates, then saves to the path the user confirms.
+    CString CalculateAndSave(const std::wstring& path)
+    {
+        Calculate();
+        const CString strShown = Text(IDC_HISTORY);
+        EXPECT_NE(strShown, "");
+        m_fileDialog.m_strAnswer = path;
+        ClickFileOutput();
+        return strShown;
+    }
+
+    void ExpectFailureReported()
+    {
+        ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+        const MessageBoxCall& box = m_boxes.m_calls[0];
+        EXPECT_EQ(box.strText, "ファイル出力に失敗しました。");
+        EXPECT_EQ(box.strCaption, "エラー");
+        EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(box.hOwner, Dlg());
+        EXPECT_TRUE(m_shell.m_calls.empty());
+    }
+
+    FileDialogScript m_fileDialog;
+    ScratchFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(FileOutputTest, WithoutAResultNothingIsAsked)
+{
+    const struct
+    {
+        const char* pszName;
+        std::function<void()> prepare;
+        std::function<void()> press;
+    } cases[] = {
+        { "first start, the command sent while the button is disabled", [] {},
+          [this] {
+              SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_FILE_OUTPUT, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(Item(IDC_FILE_OUTPUT)));
+              Pump();
+          } },
+        { "a refused Calculate, the button enabled again and clicked",
+          [this] {
+              Calculate();
+              Select(IDC_PATH, 2); // technical-college transfer after a three-year high school
+              Calculate();
+          },
+          [this] {
+              EnableWindow(Item(IDC_FILE_OUTPUT), TRUE);
+              ClickFileOutput();
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Restart();
+        c.prepare();
+        EXPECT_FALSE(IsEnabled(IDC_FILE_OUTPUT));
+        ASSERT_EQ(Text(IDC_HISTORY), "");
+        m_boxes.m_calls.clear();
+        m_fileDialog.m_strAnswer = m_folder / L"out.txt";
+
+        c.press();
+        ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+        const MessageBoxCall& box = m_boxes.m_calls[0];
+        EXPECT_EQ(box.strText, "履歴がありません。");
+        EXPECT_EQ(box.strCaption, "エラー");
+        EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(box.hOwner, Dlg());
+        EXPECT_TRUE(m_fileDialog.m_calls.empty());
+        EXPECT_TRUE(m_shell.m_calls.empty());
+        EXPECT_TRUE(m_folder.Names().empty());
+    }
+}
+
+TEST_F(FileOutputTest, AsksForATextFileOnTheDesktopAndCancelWritesNothing)
+{
+    wchar_t szDesktop[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, szDesktop, CSIDL_DESKTOPDIRECTORY, FALSE));
+    const std::filesystem::path desktopFile = std::filesystem::path(szDesktop) / L"MyHistory.txt";
+    const bool bDesktopFileBefore = std::filesystem::exists(desktopFile);
+
+    Calculate();
+    const std::vector<std::string> before = Snapshot();
+    ClickFileOutput();
+
+    ASSERT_EQ(m_fileDialog.m_calls.size(), 1u);
+    const FileDialogCall& call = m_fileDialog.m_calls[0];
+    EXPECT_EQ(call.hOwner, Dlg());
+    EXPECT_EQ(call.strTitle, "出力する場所を選択してください");
+    EXPECT_EQ(call.strFilterText, "*.txt");
+    EXPECT_EQ(call.strFilterPattern, "*.txt");
+    EXPECT_EQ(call.strDefExt, "txt");
+    EXPECT_EQ(call.strPathName, L"MyHistory.txt");
+    EXPECT_EQ(call.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+    EXPECT_FALSE(call.strInitialDir.empty());
+    EXPECT_EQ(call.strInitialDir, szDesktop);
+
+    EXPECT_TRUE(m_boxes.m_calls.empty());
+    EXPECT_TRUE(m_shell.m_calls.empty());
+    EXPECT_EQ(std::filesystem::exists(desktopFile), bDesktopFileBefore);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// The name the user confirms, and the file that it names.
+TEST_F(FileOutputTest, WritesTheResultTextByteForByteAndOpensIt)
+{
+    std::filesystem::create_directory(m_folder.m_path / L"v1.2");
+    const struct
+    {
+        const wchar_t* pszTyped;
+        const wchar_t* pszWritten;
+    } cases[] = {
+        { L"MyHistory.txt", L"MyHistory.txt" },
+        { L"result", L"result.txt" },
+        { L"v1.2\\result", L"v1.2\\result.txt" },
+        { L"result.log", L"result.log" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AfxFromWide(c.pszTyped).GetString());
+        Restart();
+        const CString strShown = CalculateAndSave(m_folder / c.pszTyped);
+        const std::wstring written = m_folder / c.pszWritten;
+
+        EXPECT_TRUE(m_boxes.m_calls.empty());
+        const std::string bytes = FileBytes(written);
+        EXPECT_EQ(bytes, std::string(strShown.GetString(), strShown.GetLength()));
+        // Shift-JIS with CR LF, the age sentence last, nothing added.
+        EXPECT_NE(bytes.find("入学\r\n"), std::string::npos);
+        EXPECT_NE(bytes.find("現在の年齢は"), std::string::npos);
+        EXPECT_FALSE(bytes.ends_with("\r\n"));
+        EXPECT_EQ(bytes.find('\0'), std::string::npos);
+        EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
+
+        ASSERT_EQ(m_shell.m_calls.size(), 1u);
+        const ShellExecuteCall& call = m_shell.m_calls[0];
+        EXPECT_EQ(call.strOperation, L"open");
+        EXPECT_EQ(call.strFile, written);
+        EXPECT_EQ(call.strParameters, L"");
+        EXPECT_EQ(call.strDirectory, L"");
+        EXPECT_EQ(call.nShowCmd, SW_SHOW);
+        EXPECT_TRUE(IsEnabled(IDC_FILE_OUTPUT));
+        EXPECT_EQ(Text(IDC_HISTORY), strShown);
+    }
+    // Only the files written: no name without its extension, no temporary file.
+    EXPECT_EQ(m_folder.Names(), (std::vector<std::wstring>{ L"MyHistory.txt", L"result.log", L"result.txt", L"v1.2" }));
+    EXPECT_EQ(std::filesystem::directory_iterator(m_folder.m_path / L"v1.2")->path().filename(), L"result.txt");
+}
+
+TEST_F(FileOutputTest, AnExistingFileIsReplacedEntirely)
+{
+    const std::wstring target = m_folder / L"old.txt";
+    WriteBytes(target, std::string(20000, 'x') + "古い内容\r\n");
+
+    const CString strShown = CalculateAndSave(target);
+
+    EXPECT_TRUE(m_boxes.m_calls.empty());
+    EXPECT_EQ(FileBytes(target), std::string(strShown.GetString(), strShown.GetLength()));
+    EXPECT_EQ(m_folder.Names(), std::vector<std::wstring>{ L"old.txt" });
+    EXPECT_EQ(m_shell.m_calls.size(), 1u);
+}
+
+TEST_F(FileOutputTest, AnUnwritableTargetIsReportedAndNothingIsLeft)
+{
+    const struct
+    {
+        const char* pszName;
+        std::function<std::wstring(const ScratchFolder&)> target;
+    } cases[] = {
+        { "a folder that does not exist", [](const ScratchFolder& f) { return f / L"none\\out.txt"; } },
+        { "a folder in the file's place",
+          [](const ScratchFolder& f) {
+              std::filesystem::create_directory(f / L"taken.txt");
+              return f / L"taken.txt";
+          } },
+        { "a name the file system refuses", [](const ScratchFolder& f) { return f / L"a?b.txt"; } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Restart();
+        const std::wstring target = c.target(m_folder);
+        const std::vector<std::wstring> namesBefore = m_folder.Names();
+
+        const CString strShown = CalculateAndSave(target);
+
+        ExpectFailureReported();
+        EXPECT_EQ(m_folder.Names(), namesBefore);
+        EXPECT_EQ(Text(IDC_HISTORY), strShown);
+        EXPECT_TRUE(IsEnabled(IDC_FILE_OUTPUT));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.m_path / L"taken.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.m_path / L"taken.txt"));
+
+    // The command goes on working.
+    m_boxes.m_calls.clear();
+    m_fileDialog.m_strAnswer = m_folder / L"good.txt";
+    ClickFileOutput();
+    EXPECT_TRUE(m_boxes.m_calls.empty());
+    EXPECT_FALSE(FileBytes(m_folder / L"good.txt").empty());
+}
+
+// A file in use by another program: the failure is reported and the old
+// content stays whole.
+TEST_F(FileOutputTest, AFileInUseIsReportedAndKeptWhole)
+{
+    const std::wstring target = m_folder / L"kept.txt";
+    const std::string old = std::string(5000, 'x') + "古い内容\r\n";
+    WriteBytes(target, old);
+    const HANDLE hHeld =
+        CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+
+    CalculateAndSave(target);
+    CloseHandle(hHeld);
+
+    ExpectFailureReported();
+    EXPECT_EQ(FileBytes(target), old);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::wstring>{ L"kept.txt" });
+}
