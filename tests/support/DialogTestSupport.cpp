@@ -134,3 +134,53 @@ void PrintTo(const CString& str, std::ostream* pStream)
                         nullptr);
     *pStream << '"' << utf8 << '"';
 }
+
+namespace {
+
+struct ModalWatch
+{
+    HWND hMain;
+    std::function<void(HWND)> close;
+    ModalSnapshot snapshot;
+    int nTicksSinceClose = 0;
+};
+
+ModalWatch* g_pModalWatch = nullptr;
+
+// The modal loop runs this timer; the test itself is blocked in showModal.
+void CALLBACK WatchModalTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    ModalWatch& watch = *g_pModalWatch;
+    for (HWND hWnd : ThreadWindows()) {
+        wchar_t szClass[16] = {};
+        GetClassNameW(hWnd, szClass, 16);
+        if (hWnd == watch.hMain || !IsWindowVisible(hWnd) || wcscmp(szClass, L"#32770") != 0)
+            continue;
+        ModalSnapshot& seen = watch.snapshot;
+        if (!seen.hDialog) {
+            seen.hDialog = hWnd;
+            seen.bMainEnabled = IsWindowEnabled(watch.hMain) != FALSE;
+            seen.hOwner = GetWindow(hWnd, GW_OWNER);
+            seen.strCaption = WindowText(hWnd);
+            for (HWND hChild = GetWindow(hWnd, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
+                seen.texts.push_back(WindowText(hChild));
+            watch.close(hWnd);
+        } else if (++watch.nTicksSinceClose > 100) {
+            EndDialog(hWnd, 0); // the close did not work; do not hang the test
+        }
+    }
+}
+
+} // namespace
+
+ModalSnapshot WatchModal(HWND hMain, const std::function<void()>& showModal,
+                         const std::function<void(HWND)>& close)
+{
+    ModalWatch watch{ hMain, close, {} };
+    g_pModalWatch = &watch;
+    const UINT_PTR nTimer = SetTimer(nullptr, 0, 10, WatchModalTimer);
+    showModal();
+    KillTimer(nullptr, nTimer);
+    g_pModalWatch = nullptr;
+    return watch.snapshot;
+}

@@ -6,6 +6,7 @@
 #include "CString.h"
 #include "Platform.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,3 +69,19 @@ void PrintTo(const CString& str, std::ostream* pStream);
 
 // Top-level windows of this thread (dialogs, message boxes).
 std::vector<HWND> ThreadWindows();
+
+// What was seen of a modal dialog while its own loop ran.
+struct ModalSnapshot
+{
+    HWND hDialog = nullptr;
+    bool bMainEnabled = true;
+    HWND hOwner = nullptr;
+    CString strCaption;
+    std::vector<CString> texts; // of its controls
+};
+
+// Runs showModal, which blocks in a modal loop, while a timer finds the first
+// visible dialog of this thread other than hMain, records it and closes it
+// with close.
+ModalSnapshot WatchModal(HWND hMain, const std::function<void()>& showModal,
+                         const std::function<void(HWND)>& close);

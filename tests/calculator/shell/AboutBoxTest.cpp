@@ -4,48 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-// What the timer saw of the About box while its modal loop ran.
-struct AboutWatch
-{
-    HWND hMain = nullptr;
-    std::function<void(HWND)> close;
-    HWND hAbout = nullptr;
-    bool bMainEnabled = true;
-    HWND hOwner = nullptr;
-    CString strCaption;
-    std::vector<CString> texts;
-    int nTicksSinceClose = 0;
-};
-
-AboutWatch* g_pWatch = nullptr;
-
-// DoModal blocks the test; the About box's own loop runs this timer.
-void CALLBACK WatchAbout(HWND, UINT, UINT_PTR, DWORD)
-{
-    AboutWatch& watch = *g_pWatch;
-    for (HWND hWnd : ThreadWindows()) {
-        wchar_t szClass[16] = {};
-        GetClassNameW(hWnd, szClass, 16);
-        if (hWnd == watch.hMain || !IsWindowVisible(hWnd) || wcscmp(szClass, L"#32770") != 0)
-            continue;
-        if (!watch.hAbout) {
-            watch.hAbout = hWnd;
-            watch.bMainEnabled = IsWindowEnabled(watch.hMain) != FALSE;
-            watch.hOwner = GetWindow(hWnd, GW_OWNER);
-            watch.strCaption = WindowText(hWnd);
-            for (HWND hChild = GetWindow(hWnd, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
-                watch.texts.push_back(WindowText(hChild));
-            watch.close(hWnd);
-        } else if (++watch.nTicksSinceClose > 100) {
-            EndDialog(hWnd, 0); // the close did not work; do not hang the test
-        }
-    }
-}
-
-} // namespace
-
 TEST_F(KesvarDlgTest, SystemMenuEndsWithTheAboutItem)
 {
     const HMENU hMenu = GetSystemMenu(Dlg(), FALSE);
@@ -79,18 +37,12 @@ TEST_F(KesvarDlgTest, AboutCommandShowsTheModalAboutBox)
         Calculate();
         const std::vector<std::string> before = Snapshot();
 
-        AboutWatch watch;
-        watch.hMain = Dlg();
-        watch.close = c.close;
-        g_pWatch = &watch;
-        const UINT_PTR nTimer = SetTimer(nullptr, 0, 10, WatchAbout);
-        SendMessageW(Dlg(), WM_SYSCOMMAND, c.nCommand, 0);
-        KillTimer(nullptr, nTimer);
-        g_pWatch = nullptr;
+        const ModalSnapshot watch =
+            WatchModal(Dlg(), [&] { SendMessageW(Dlg(), WM_SYSCOMMAND, c.nCommand, 0); }, c.close);
         Pump();
 
-        ASSERT_NE(watch.hAbout, nullptr);
-        EXPECT_FALSE(IsWindow(watch.hAbout));
+        ASSERT_NE(watch.hDialog, nullptr);
+        EXPECT_FALSE(IsWindow(watch.hDialog));
         EXPECT_FALSE(watch.bMainEnabled);
         EXPECT_EQ(watch.hOwner, Dlg());
         EXPECT_EQ(watch.strCaption, "Ostriloのﾊﾞｰｼﾞｮﾝ情報");

@@ -116,44 +116,6 @@ protected:
     std::unique_ptr<CCountingToolDlg> m_pDlg;
 };
 
-// What the timer saw of the About box while its modal loop ran.
-struct AboutWatch
-{
-    HWND hMain = nullptr;
-    HWND hAbout = nullptr;
-    bool bMainEnabled = true;
-    HWND hOwner = nullptr;
-    CString strCaption;
-    std::vector<CString> texts;
-    int nTicksSinceClose = 0;
-};
-
-AboutWatch* g_pWatch = nullptr;
-
-// DoModal blocks the test; the About box's own loop runs this timer.
-void CALLBACK WatchAbout(HWND, UINT, UINT_PTR, DWORD)
-{
-    AboutWatch& watch = *g_pWatch;
-    for (HWND hWnd : ThreadWindows()) {
-        wchar_t szClass[16] = {};
-        GetClassNameW(hWnd, szClass, 16);
-        if (hWnd == watch.hMain || !IsWindowVisible(hWnd) || wcscmp(szClass, L"#32770") != 0)
-            continue;
-        if (!watch.hAbout) {
-            watch.hAbout = hWnd;
-            watch.bMainEnabled = IsWindowEnabled(watch.hMain) != FALSE;
-            watch.hOwner = GetWindow(hWnd, GW_OWNER);
-            watch.strCaption = WindowText(hWnd);
-            for (HWND hChild = GetWindow(hWnd, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
-                watch.texts.push_back(WindowText(hChild));
-            MarkHidden(hWnd);
-            SendMessageW(GetDlgItem(hWnd, IDOK), BM_CLICK, 0, 0);
-        } else if (++watch.nTicksSinceClose > 100) {
-            EndDialog(hWnd, 0); // the OK button did not close it; do not hang the test
-        }
-    }
-}
-
 // A lambda has no stdcall conversion in the x86 build.
 BOOL CALLBACK CollectVisible(HWND hWnd, LPARAM lParam)
 {
@@ -423,17 +385,16 @@ TEST_F(ToolDlgTest, AboutCommandShowsTheModalAboutBox)
         const CString strBefore = Result();
         const int nBefore = Conversions();
 
-        AboutWatch watch;
-        watch.hMain = Dlg();
-        g_pWatch = &watch;
-        const UINT_PTR nTimer = SetTimer(nullptr, 0, 10, WatchAbout);
-        SendMessageW(Dlg(), WM_SYSCOMMAND, nCommand, 0);
-        KillTimer(nullptr, nTimer);
-        g_pWatch = nullptr;
+        const ModalSnapshot watch = WatchModal(
+            Dlg(), [&] { SendMessageW(Dlg(), WM_SYSCOMMAND, nCommand, 0); },
+            [](HWND hAbout) {
+                MarkHidden(hAbout);
+                SendMessageW(GetDlgItem(hAbout, IDOK), BM_CLICK, 0, 0);
+            });
         Pump();
 
-        ASSERT_NE(watch.hAbout, nullptr);
-        EXPECT_FALSE(IsWindow(watch.hAbout));
+        ASSERT_NE(watch.hDialog, nullptr);
+        EXPECT_FALSE(IsWindow(watch.hDialog));
         EXPECT_FALSE(watch.bMainEnabled);
         EXPECT_EQ(watch.hOwner, Dlg());
         EXPECT_EQ(watch.strCaption, "Dorvantaのﾊﾞｰｼﾞｮﾝ情報");
