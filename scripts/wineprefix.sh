@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Creates a private Wine prefix (64-bit, Japanese locale, IPA fonts standing in
-# for the MS Gothic faces) at the given folder. A stamp file marks a complete
-# prefix; an incomplete one is thrown away and made again.
+# for the MS Gothic faces, windows left to Wine rather than a window manager)
+# at the given folder. A stamp file marks a complete prefix of this make; an
+# incomplete or older one is thrown away and made again.
 #
 # usage: scripts/wineprefix.sh PREFIX_DIR
 set -euo pipefail
@@ -13,7 +14,7 @@ fi
 
 mkdir -p "$(dirname "$1")"
 prefix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-stamp=$prefix/.kesvar-prefix-complete
+stamp=$prefix/.kesvar-prefix-2
 [[ -f $stamp ]] && exit 0
 
 # Tests running side by side may all find the prefix missing: only one builds it.
@@ -61,6 +62,10 @@ for face in "${!fonts[@]}"; do
     timeout -k 10 60 wine reg add "$key" /v "$face" /t REG_SZ /d "${fonts[$face]}" /f \
         </dev/null >/dev/null 2>&1
 done
+# Unmanaged windows: on a display without a window manager (Xvfb) Wine would
+# otherwise wait two seconds for one each time a window is hidden.
+timeout -k 10 60 wine reg add 'HKEY_CURRENT_USER\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >/dev/null 2>&1
 # The registry is only flushed to user.reg once the server is gone.
 timeout -k 10 120 wineserver -w
 
@@ -73,6 +78,7 @@ check() {
 }
 check '"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af"="IPAGothic"'
 check '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"'
+check '"Managed"="N"'
 
 touch "$stamp"
 echo "wineprefix: ready in $(($(date +%s) - started)) s"

@@ -8,6 +8,10 @@ namespace {
 const char kTitle[] = "Ostrilo";
 const char kVersion[] = "4.10";
 
+// Length limits of the birth-date edits.
+const int kYearChars = 4;
+const int kMonthDayChars = 2;
+
 // The retake and repeat edits of stages 1 to 8.
 CString CKesvarDlg::* const kRetakeTexts[STAGE_COUNT] = {
     &CKesvarDlg::m_strElementaryRetake,    &CKesvarDlg::m_strJuniorHighRetake, &CKesvarDlg::m_strHighSchoolRetake,
@@ -68,12 +72,12 @@ void CKesvarDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_FINAL_LEVEL, m_cmbFinalLevel);
     DDX_Control(pDX, IDC_ERA, m_cmbEra);
     DDX_Text(pDX, IDC_BIRTH_DAY, m_strBirthDay);
-    DDV_MaxChars(pDX, m_strBirthDay, 2);
+    DDV_MaxChars(pDX, m_strBirthDay, kMonthDayChars);
     DDX_Text(pDX, IDC_BIRTH_MONTH, m_strBirthMonth);
-    DDV_MaxChars(pDX, m_strBirthMonth, 2);
+    DDV_MaxChars(pDX, m_strBirthMonth, kMonthDayChars);
     DDX_Text(pDX, IDC_HISTORY, m_strHistory);
     DDX_Text(pDX, IDC_BIRTH_YEAR, m_strBirthYear);
-    DDV_MaxChars(pDX, m_strBirthYear, 4);
+    DDV_MaxChars(pDX, m_strBirthYear, kYearChars);
     DDX_Text(pDX, IDC_UNIVERSITY_REPEAT, m_strUniversityRepeat);
     DDX_Text(pDX, IDC_UNIVERSITY_RETAKE, m_strUniversityRetake);
     DDX_Text(pDX, IDC_DOCTOR_REPEAT, m_strDoctorRepeat);
@@ -161,12 +165,20 @@ void CKesvarDlg::ResetInputs()
 }
 
 // The model's birth date and counts into the edits: the year is the one
-// typed, in the calendar of the saved list selection.
+// typed, in the calendar of the saved list selection. A damaged file may hold
+// a date longer than its edit takes, which would fail every exchange (and so
+// every Calculate and the closing); such an edit keeps its default.
 void CKesvarDlg::ShowModelInputs()
 {
-    m_strBirthYear.Format("%d", m_history.m_nBirthYear);
-    m_strBirthMonth.Format("%d", m_history.m_nBirthMonth);
-    m_strBirthDay.Format("%d", m_history.m_nBirthDay);
+    const auto showDate = [](CString& strEdit, int nValue, int nMaxChars) {
+        CString strValue;
+        strValue.Format("%d", nValue);
+        if (strValue.GetLength() <= nMaxChars)
+            strEdit = strValue;
+    };
+    showDate(m_strBirthYear, m_history.m_nBirthYear, kYearChars);
+    showDate(m_strBirthMonth, m_history.m_nBirthMonth, kMonthDayChars);
+    showDate(m_strBirthDay, m_history.m_nBirthDay, kMonthDayChars);
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         RetakeText(n).Format("%d", m_history.Stage(n).nRetakeYears);
         RepeatText(n).Format("%d", m_history.Stage(n).nRepeatYears);

@@ -115,6 +115,12 @@ TEST_F(DamagedFileTest, DamagedFilesGiveDefaultsAndCalculateWorks)
           Bytes(kStateHeader + std::string("最終学歴=abc\r\n歴=\r\n年齢を表示する=yes\r\n")),
           // A value that is not a number reads as 0; an empty one as the default.
           { { IDC_FINAL_LEVEL, "0" } } },
+        // Such a date would fail every exchange of the edits' length limits.
+        { "a birth date longer than its edits",
+          Bytes(kDataHeader + std::string("誕生日=12345 123 -10\r\n")), Bytes(""), {} },
+        { "a birth year beyond 32 bits",
+          Bytes(kDataHeader + std::string("誕生日=99999999999 12 31\r\n")), Bytes(""),
+          { { IDC_BIRTH_MONTH, "12" }, { IDC_BIRTH_DAY, "31" } } },
         { "check boxes other than 0 and 1",
           Bytes(kDataHeader),
           Bytes(kStateHeader + std::string("年齢を表示する=5\r\n"
