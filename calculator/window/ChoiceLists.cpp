@@ -144,8 +144,11 @@ void CKesvarDlg::OnSelchangeOutcome()
     UpdateData(FALSE);
 }
 
-// "大学に入学", but "大学を卒業".
+// "大学に入学", but "大学を卒業". Setting a static's text redraws it, so the
+// text is set only when it changes.
 void CKesvarDlg::ShowParticle(int nOutcomeIndex)
 {
-    SetDlgItemText(IDC_PARTICLE, nOutcomeIndex == 0 ? "に" : "を");
+    const LPCSTR pszParticle = nOutcomeIndex == 0 ? "に" : "を";
+    if (GetDlgItemText(IDC_PARTICLE) != pszParticle)
+        SetDlgItemText(IDC_PARTICLE, pszParticle);
 }

@@ -53,6 +53,7 @@ void CWnd::Detach()
     if (m_pfnSuper && IsWindow(m_hWnd))
         SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
+    m_controls.clear();
     m_hWnd = nullptr;
 }
 
@@ -104,7 +105,14 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 
 HWND CWnd::GetDlgItem(int nID) const
 {
-    return ::GetDlgItem(m_hWnd, nID);
+    const auto found = m_controls.find(nID);
+    if (found != m_controls.end() && IsWindow(found->second) && GetParent(found->second) == m_hWnd
+        && GetDlgCtrlID(found->second) == nID)
+        return found->second;
+    const HWND hItem = ::GetDlgItem(m_hWnd, nID);
+    if (hItem)
+        m_controls[nID] = hItem;
+    return hItem;
 }
 
 void CWnd::SetDlgItemText(int nID, LPCSTR pszText)

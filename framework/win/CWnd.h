@@ -5,6 +5,8 @@
 #include "CString.h"
 #include "MessageMap.h"
 
+#include <unordered_map>
+
 class CWnd
 {
 public:
@@ -29,6 +31,8 @@ public:
     HMENU GetSystemMenu(BOOL bRevert) const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
 
+    // The child control nID. Found once and then remembered: each search is
+    // a round trip to the window server under Wine.
     HWND GetDlgItem(int nID) const;
     void SetDlgItemText(int nID, LPCSTR pszText);
     CString GetDlgItemText(int nID) const;
@@ -55,6 +59,7 @@ protected:
 private:
     static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
 
+    mutable std::unordered_map<int, HWND> m_controls;
     WNDPROC m_pfnSuper = nullptr;
     UINT m_nCurrentMessage = 0;
     WPARAM m_wCurrentParam = 0;
