@@ -184,3 +184,18 @@ ModalSnapshot WatchModal(HWND hMain, const std::function<void()>& showModal,
     g_pModalWatch = nullptr;
     return watch.snapshot;
 }
+
+SystemMenuItem LastSystemMenuItem(HWND hWnd)
+{
+    SystemMenuItem item;
+    const HMENU hMenu = GetSystemMenu(hWnd, FALSE);
+    const int nCount = hMenu ? GetMenuItemCount(hMenu) : 0;
+    if (nCount < 2)
+        return item;
+    item.nID = GetMenuItemID(hMenu, nCount - 1);
+    wchar_t szItem[64] = {};
+    GetMenuStringW(hMenu, static_cast<UINT>(nCount - 1), szItem, 64, MF_BYPOSITION);
+    item.strText = AfxFromWide(szItem);
+    item.bAfterSeparator = (GetMenuState(hMenu, static_cast<UINT>(nCount - 2), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    return item;
+}

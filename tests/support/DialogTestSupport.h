@@ -70,6 +70,15 @@ void PrintTo(const CString& str, std::ostream* pStream);
 // Top-level windows of this thread (dialogs, message boxes).
 std::vector<HWND> ThreadWindows();
 
+// The last item of a window's system menu.
+struct SystemMenuItem
+{
+    UINT nID = 0;
+    CString strText;
+    bool bAfterSeparator = false;
+};
+SystemMenuItem LastSystemMenuItem(HWND hWnd);
+
 // What was seen of a modal dialog while its own loop ran.
 struct ModalSnapshot
 {

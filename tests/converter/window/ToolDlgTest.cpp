@@ -365,16 +365,10 @@ TEST_F(ToolDlgTest, EscapeClosesFromEveryControl)
 
 TEST_F(ToolDlgTest, SystemMenuEndsWithTheAboutItem)
 {
-    const HMENU hMenu = GetSystemMenu(Dlg(), FALSE);
-    ASSERT_NE(hMenu, nullptr);
-    const int nCount = GetMenuItemCount(hMenu);
-    ASSERT_GE(nCount, 2);
-
-    EXPECT_EQ(GetMenuItemID(hMenu, nCount - 1), 0x0010u);
-    wchar_t szItem[64] = {};
-    GetMenuStringW(hMenu, static_cast<UINT>(nCount - 1), szItem, 64, MF_BYPOSITION);
-    EXPECT_EQ(AfxFromWide(szItem), "tool のﾊﾞｰｼﾞｮﾝ情報(&A)...");
-    EXPECT_TRUE(GetMenuState(hMenu, static_cast<UINT>(nCount - 2), MF_BYPOSITION) & MF_SEPARATOR);
+    const SystemMenuItem item = LastSystemMenuItem(Dlg());
+    EXPECT_EQ(item.nID, 0x0010u);
+    EXPECT_EQ(item.strText, "tool のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    EXPECT_TRUE(item.bAfterSeparator);
 }
 
 // The low four bits of a system command are the system's own.
