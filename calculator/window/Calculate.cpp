@@ -105,7 +105,7 @@ BOOL CKesvarDlg::ReadBirthDate()
 {
     int nEra = m_cmbEra.GetCurSel();
     if (nEra < 0 || nEra >= static_cast<int>(std::size(kEraOffsets)))
-        nEra = 0;
+        nEra = DEFAULT_ERA;
     m_history.m_nBirthYear = SaturateInt(static_cast<long long>(AfxParseInt(m_strBirthYear)) + kEraOffsets[nEra]);
     m_history.m_nBirthMonth = AfxParseInt(m_strBirthMonth);
     m_history.m_nBirthDay = AfxParseInt(m_strBirthDay);
@@ -115,7 +115,7 @@ BOOL CKesvarDlg::ReadBirthDate()
 
 BOOL CKesvarDlg::ReadFinalLevel()
 {
-    const CString strOutcome = SelectedText(m_cmbOutcome, 1);
+    const CString strOutcome = SelectedText(m_cmbOutcome, DEFAULT_OUTCOME);
     int nOutcome = OUTCOME_COMPLETED;
     int nLeaveYear = 0;
     if (strOutcome == "入学") {
@@ -133,7 +133,7 @@ BOOL CKesvarDlg::ReadFinalLevel()
     }
 
     int nFinal = 0;
-    if (LookUp(kLevelStages, SelectedText(m_cmbFinalLevel, 5), nFinal)) {
+    if (LookUp(kLevelStages, SelectedText(m_cmbFinalLevel, DEFAULT_FINAL_LEVEL), nFinal)) {
         m_nFinalStage = nFinal;
         StageData& final = m_history.Stage(nFinal);
         final.nNextStage = STAGE_END;
@@ -143,7 +143,7 @@ BOOL CKesvarDlg::ReadFinalLevel()
             m_history.Stage(kLinkIntoStage[nFinal]).nNextStage = nFinal;
     }
     const int nOutcomeIndex = m_cmbOutcome.GetCurSel();
-    ShowParticle(nOutcomeIndex >= 0 ? nOutcomeIndex : 1);
+    ShowParticle(nOutcomeIndex >= 0 ? nOutcomeIndex : DEFAULT_OUTCOME);
     return TRUE;
 }
 
@@ -158,14 +158,16 @@ BOOL CKesvarDlg::ReadCounters()
 
 BOOL CKesvarDlg::ReadCourses()
 {
-    LookUp(kHighSchoolMonths, SelectedText(m_cmbHighSchoolCourse, 0), m_history.Stage(STAGE_HIGH_SCHOOL).nMonths);
-    LookUp(kVocationalMonths, SelectedText(m_cmbVocationalCourse, 1), m_history.Stage(STAGE_VOCATIONAL).nMonths);
+    LookUp(kHighSchoolMonths, SelectedText(m_cmbHighSchoolCourse, DEFAULT_HIGH_SCHOOL_COURSE),
+           m_history.Stage(STAGE_HIGH_SCHOOL).nMonths);
+    LookUp(kVocationalMonths, SelectedText(m_cmbVocationalCourse, DEFAULT_VOCATIONAL_COURSE),
+           m_history.Stage(STAGE_VOCATIONAL).nMonths);
 
     BOOL bResult = TRUE;
     StageData& university = m_history.Stage(STAGE_UNIVERSITY);
     if (m_bUniversityAutumn)
         university.nEntryMonth = 10;
-    const CString strCourse = SelectedText(m_cmbUniversityCourse, 0);
+    const CString strCourse = SelectedText(m_cmbUniversityCourse, DEFAULT_UNIVERSITY_COURSE);
     int nMonths = 0;
     if (IsBroadcastCourse(strCourse) && m_nFinalStage >= STAGE_MASTER) {
         MessageBox("6ヶ月または1年制の放送大学から大学院へは進学できません", kErrorCaption, MB_OK);
@@ -189,7 +191,7 @@ BOOL CKesvarDlg::ReadPath()
 {
     if (m_nFinalStage < STAGE_UNIVERSITY)
         return TRUE;
-    const CString strPath = SelectedText(m_cmbPath, 0);
+    const CString strPath = SelectedText(m_cmbPath, DEFAULT_PATH);
     StageData& highSchool = m_history.Stage(STAGE_HIGH_SCHOOL);
     int nPath = -1;
     for (int i = 0; i < m_arrPaths.GetSize(); ++i)

@@ -136,13 +136,13 @@ BOOL CKesvarDlg::OnInitDialog()
 
 void CKesvarDlg::ResetInputs()
 {
-    m_nEra = 0;
-    m_nFinalLevel = 5;
-    m_nOutcome = 1;
-    m_nHighSchoolCourse = 0;
-    m_nVocationalCourse = 1;
-    m_nUniversityCourse = 0;
-    m_nPath = 0;
+    m_nEra = DEFAULT_ERA;
+    m_nFinalLevel = DEFAULT_FINAL_LEVEL;
+    m_nOutcome = DEFAULT_OUTCOME;
+    m_nHighSchoolCourse = DEFAULT_HIGH_SCHOOL_COURSE;
+    m_nVocationalCourse = DEFAULT_VOCATIONAL_COURSE;
+    m_nUniversityCourse = DEFAULT_UNIVERSITY_COURSE;
+    m_nPath = DEFAULT_PATH;
     m_strBirthYear.Format("%d", 1980);
     m_strBirthMonth.Format("%d", 1);
     m_strBirthDay.Format("%d", 1);

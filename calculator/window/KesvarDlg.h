@@ -8,6 +8,17 @@
 #include "HistoryData.h"
 #include "StaticEx.h"
 
+// The default choice of each list, by index.
+enum {
+    DEFAULT_ERA = 0,                // 西暦
+    DEFAULT_FINAL_LEVEL = 5,        // 大学
+    DEFAULT_OUTCOME = 1,            // 卒業
+    DEFAULT_HIGH_SCHOOL_COURSE = 0, // 3年制
+    DEFAULT_VOCATIONAL_COURSE = 1,  // 2年制
+    DEFAULT_UNIVERSITY_COURSE = 0,  // 4年制
+    DEFAULT_PATH = 0                // 高校/高専から普通に大学へ進学
+};
+
 class CKesvarDlg : public CDialog
 {
     DECLARE_MESSAGE_MAP()
