@@ -45,8 +45,6 @@ class CProfileStore
 public:
     explicit CProfileStore(std::filesystem::path path) : m_path(std::move(path)) {}
 
-    const std::filesystem::path& GetPath() const { return m_path; }
-
     // A missing or unreadable file reads as empty.
     CString GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const;
     int GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) const;

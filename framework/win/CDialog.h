@@ -40,7 +40,6 @@ public:
     // Moves data from the controls (TRUE) or to them (FALSE). FALSE when a
     // validation failed.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
-    bool IsExchanging() const { return m_bExchanging; }
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();

@@ -25,7 +25,6 @@ public:
     void SetWindowText(LPCSTR pszText);
     CString GetWindowText() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
-    BOOL IsWindowEnabled() const;
     BOOL IsIconic() const;
     void GetClientRect(RECT* pRect) const;
     HMENU GetSystemMenu(BOOL bRevert) const;
