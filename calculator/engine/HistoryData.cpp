@@ -1,5 +1,6 @@
 #include "HistoryData.h"
 
+#include "CException.h"
 #include "CTime.h"
 #include "HistoryLines.h"
 #include "Saturate.h"
@@ -32,6 +33,40 @@ LPCSTR const kTechnicalCollege = "高専";
 // The shortest course there is; a shortening or transfer that would leave
 // less must not make a stage end before it begins.
 const int kShortestCourseMonths = 6;
+
+// The first day of the Meiji era's calendar; the era table starts there.
+const int kEarliestBirthYear = 1868;
+
+bool IsLeapYear(long long nYear)
+{
+    return nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
+}
+
+int DaysInMonth(int nYear, int nMonth)
+{
+    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    return nMonth == 2 && IsLeapYear(nYear) ? 29 : kDays[nMonth - 1];
+}
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar; a day
+// beyond the end of its month counts on into the next month.
+long long DayNumber(int nYear, int nMonth, int nDay)
+{
+    const long long nMarchYear = static_cast<long long>(nYear) - (nMonth <= 2 ? 1 : 0);
+    const int nMarchMonth = (nMonth + 9) % 12; // March 0 ... February 11
+    const long long nYearDays = 365 * nMarchYear + nMarchYear / 4 - nMarchYear / 100 + nMarchYear / 400;
+    return nYearDays + (153 * nMarchMonth + 2) / 5 + nDay - 1;
+}
+
+// (y, m, d) compared with (y2, m2, d2) as dates.
+bool IsBefore(int nYear, int nMonth, int nDay, int nYear2, int nMonth2, int nDay2)
+{
+    if (nYear != nYear2)
+        return nYear < nYear2;
+    if (nMonth != nMonth2)
+        return nMonth < nMonth2;
+    return nDay < nDay2;
+}
 
 } // namespace
 
@@ -89,14 +124,16 @@ void CHistoryData::CopyStage(const StageData& src, StageData& dst)
 
 const CString& CHistoryData::MakeHistory()
 {
+    // The age step checks the birth date; it goes first, so a refused date
+    // leaves the model as it was.
+    CString strAge;
+    GetCurrentAge(strAge);
     for (StageData& stage : m_stage)
         stage.strText.Empty();
     m_strHistoryText.Empty();
     CalcStages();
     for (const StageData& stage : m_stage)
         m_strHistoryText += stage.strText;
-    CString strAge;
-    GetCurrentAge(strAge);
     m_strHistoryText += strAge;
     return m_strHistoryText;
 }
@@ -241,12 +278,22 @@ void CHistoryData::GetCurrentAge(CString& strAge) const
     const int nYear = now.GetYear();
     const int nMonth = now.GetMonth();
     const int nDay = now.GetDay();
+    CheckBirthDate(nYear, nMonth, nDay);
     const bool bBirthdayAhead = nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay);
     const int nAnniversaryYear = bBirthdayAhead ? nYear - 1 : nYear;
 
-    const CTime today(nYear, nMonth, nDay, 0, 0, 0);
-    const CTime anniversary(nAnniversaryYear, m_nBirthMonth, m_nBirthDay, 0, 0, 0);
-    const int nYears = SaturateInt(static_cast<long long>(nAnniversaryYear) - m_nBirthYear);
-    const long long nDays = (static_cast<long long>(today.GetTime()) - anniversary.GetTime()) / 86400;
-    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, SaturateInt(nDays));
+    // Calendar days: the seconds between two local midnights come an hour
+    // short where summer time starts.
+    const int nYears = nAnniversaryYear - m_nBirthYear;
+    const long long nDays = DayNumber(nYear, nMonth, nDay) - DayNumber(nAnniversaryYear, m_nBirthMonth, m_nBirthDay);
+    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, static_cast<int>(nDays));
+}
+
+void CHistoryData::CheckBirthDate(int nYear, int nMonth, int nDay) const
+{
+    const bool bExists = m_nBirthMonth >= 1 && m_nBirthMonth <= 12 && m_nBirthDay >= 1
+        && m_nBirthDay <= DaysInMonth(m_nBirthYear, m_nBirthMonth);
+    if (!bExists || IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1)
+        || IsBefore(nYear, nMonth, nDay, m_nBirthYear, m_nBirthMonth, m_nBirthDay))
+        AfxThrowOleException(E_FAIL);
 }

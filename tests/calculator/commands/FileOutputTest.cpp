@@ -72,12 +72,6 @@ public:
     std::filesystem::path m_path;
 };
 
-std::string FileBytes(const std::wstring& path)
-{
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);

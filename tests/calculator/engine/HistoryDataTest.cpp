@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -30,6 +33,19 @@ void FinalStage(CHistoryData& h, int nStage, int nOutcome, int nLeaveYear)
 }
 
 using Setup = std::function<void(CHistoryData&)>;
+
+#ifndef _WIN32
+// Whether the zone in force has a summer time in 2019.
+bool HasSummerTime()
+{
+    struct tm january = {}, july = {};
+    const time_t nJanuary = 1547553600; // 2019-01-15 12:00 UTC
+    const time_t nJuly = 1563192000;    // 2019-07-15 12:00 UTC
+    localtime_r(&nJanuary, &january);
+    localtime_r(&nJuly, &july);
+    return january.tm_isdst != july.tm_isdst;
+}
+#endif
 
 CString Calculate(const Setup& setup, BOOL bShowAge = 0)
 {
@@ -489,9 +505,11 @@ TEST(HistoryDataTest, CurrentAge)
         { 1980, 2, 29, 2019, 2, 28, "現在の年齢は38歳と364日です。" },
         { 1980, 2, 29, 2019, 3, 1, "現在の年齢は39歳と0日です。" },
         { 1980, 2, 29, 2020, 2, 29, "現在の年齢は40歳と0日です。" },
-        { 1980, 4, 31, 2019, 5, 2, "現在の年齢は39歳と1日です。" },
-        { 2030, 1, 1, 2019, 4, 7, "現在の年齢は-11歳と96日です。" },
-        { -2147483647 - 1, 1, 1, 2019, 4, 7, "現在の年齢は2147483647歳と96日です。" },
+        // The first and the last birth date taken.
+        { 1868, 1, 1, 2019, 4, 7, "現在の年齢は151歳と96日です。" },
+        { 2019, 4, 7, 2019, 4, 7, "現在の年齢は0歳と0日です。" },
+        // Beyond 2038, where a 32-bit time_t ends.
+        { 1980, 1, 1, 2040, 4, 7, "現在の年齢は60歳と97日です。" },
     };
     for (const CurrentAgeCase& c : cases) {
         FixedToday today(c.nYear, c.nMonth, c.nDay);
@@ -503,19 +521,74 @@ TEST(HistoryDataTest, CurrentAge)
     }
 }
 
-TEST(HistoryDataTest, InvalidBirthDateFailsTheCalculation)
+// The days since the last birthday are calendar days, also where the span
+// holds the start or the end of summer time.
+TEST(HistoryDataTest, CurrentAgeInZonesWithSummerTime)
 {
-    const int dates[][2] = { { 13, 1 }, { 0, 1 }, { 1, 0 }, { 1, 32 }, { -1, 1 }, { 2147483647, 2147483647 } };
+#ifdef _WIN32
+    GTEST_SKIP() << "zone names are read by the C library of the Linux build only";
+#else
+    struct Case
+    {
+        const char* pszZone;
+        int nBirthMonth, nBirthDay;
+        int nYear, nMonth, nDay;
+        const char* pszSentence;
+    };
+    const Case cases[] = {
+        { "America/New_York", 1, 1, 2019, 4, 7, "現在の年齢は39歳と96日です。" },  // summer time from March 10
+        { "Europe/Berlin", 1, 1, 2019, 4, 7, "現在の年齢は39歳と96日です。" },     // from March 31
+        { "Europe/Berlin", 10, 1, 2019, 11, 1, "現在の年齢は39歳と31日です。" },   // until October 27
+        { "Australia/Sydney", 10, 1, 2019, 10, 10, "現在の年齢は39歳と9日です。" }, // from October 6
+        { "Australia/Sydney", 4, 1, 2019, 4, 10, "現在の年齢は39歳と9日です。" },  // until April 7
+    };
+    const char* pszSavedZone = std::getenv("TZ");
+    const std::string strSavedZone = pszSavedZone ? pszSavedZone : "";
+    for (const Case& c : cases) {
+        setenv("TZ", c.pszZone, 1);
+        tzset();
+        ASSERT_TRUE(HasSummerTime()) << c.pszZone << ": without the zone's data (tzdata) the C library uses UTC";
+        FixedToday today(c.nYear, c.nMonth, c.nDay);
+        CHistoryData h;
+        Born(h, 1980, c.nBirthMonth, c.nBirthDay);
+        CString strAge;
+        h.GetCurrentAge(strAge);
+        EXPECT_EQ(strAge, CString(c.pszSentence)) << c.pszZone << " " << c.nMonth << "-" << c.nDay;
+    }
+    if (pszSavedZone)
+        setenv("TZ", strSavedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
+// A birth date that does not exist, lies before the era table or after today
+// is refused with the framework's date exception, and the model is left as
+// it was.
+TEST(HistoryDataTest, ImpossibleBirthDatesAreRefused)
+{
+    const int dates[][3] = {
+        { 1980, 13, 1 },  { 1980, 0, 1 },   { 1980, -1, 1 }, { 1980, 1, 0 },    { 1980, 1, 32 },
+        { 1980, 2, 30 },  { 1981, 2, 29 },  { 1900, 2, 29 }, { 1980, 4, 31 },   { 1980, 11, 31 },
+        { 2019, 4, 8 },   { 2030, 1, 1 },   { 1867, 12, 31 }, { 0, 1, 1 },      { 2147483647, 2147483647, 2147483647 },
+        { -2147483647 - 1, 1, 1 }, { 2147483647, 1, 1 },
+    };
     for (const auto& date : dates) {
         FixedToday today(2019, 4, 7);
         CHistoryData h;
-        Born(h, 1980, date[0], date[1]);
+        h.MakeHistory();
+        const CString strBefore = h.m_strHistoryText;
+        const CString strStageBefore = h.Stage(STAGE_UNIVERSITY).strText;
+        Born(h, date[0], date[1], date[2]);
         try {
             h.MakeHistory();
-            ADD_FAILURE() << date[0] << "/" << date[1] << " was accepted";
+            ADD_FAILURE() << date[0] << "-" << date[1] << "-" << date[2] << " was accepted";
         } catch (const COleException& e) {
             EXPECT_EQ(e.m_sc, E_FAIL);
         }
+        EXPECT_EQ(h.m_strHistoryText, strBefore);
+        EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).strText, strStageBefore);
     }
 }
 
