@@ -214,9 +214,9 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
     if (cur.nLeaveYear <= 0)
         return CString(); // only entered: still enrolled
 
-    // Nobody leaves later than the course plus its repeats allow; even a
-    // half-year course is left in its first year.
-    long long nCap = cur.nMonths / 12 + static_cast<long long>(cur.nRepeatYears);
+    // Nobody leaves later than the course plus its repeats allow. A started
+    // year counts: a course of four and a half years has a fifth.
+    long long nCap = (cur.nMonths + 11LL) / 12 + cur.nRepeatYears;
     if (nCap < 1)
         nCap = 1;
     if (cur.nLeaveYear > nCap)

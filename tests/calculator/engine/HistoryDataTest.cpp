@@ -309,6 +309,19 @@ TEST(HistoryDataTest, LeavingEarly)
               h.Stage(6).nMonths = 6;
           },
           6, 1998, 1, "西暦 1998年(平成 10年)  　　大学中退" },
+        // A started year counts: four and a half years have a fifth.
+        { "4.5-year course left in year 5",
+          [](CHistoryData& h) {
+              FinalStage(h, 6, OUTCOME_DROPPED_OUT, 5);
+              h.Stage(6).nMonths = 54;
+          },
+          6, 2002, 5, "西暦 2002年(平成 14年)  　　大学中退" },
+        { "4.5-year course, year 8 capped to 5",
+          [](CHistoryData& h) {
+              FinalStage(h, 6, OUTCOME_STRUCK_OFF, 8);
+              h.Stage(6).nMonths = 54;
+          },
+          6, 2002, 5, "西暦 2002年(平成 14年)  　　大学除籍" },
         { "master struck off",
           [](CHistoryData& h) { FinalStage(h, 7, OUTCOME_STRUCK_OFF, 1); }, 7, 2002, 1,
           "西暦 2002年(平成 14年)  　　大学院修士除籍" },
