@@ -224,7 +224,7 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
     cur.nExitYear = SaturateInt(static_cast<long long>(cur.nEntryYear) + cur.nLeaveYear - 1);
 
     if (cur.nOutcome == OUTCOME_STRUCK_OFF)
-        return HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "除籍");
+        return HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "除籍");
     if (cur.nOutcome != OUTCOME_DROPPED_OUT)
         return CString();
     CString strLines;
@@ -235,7 +235,7 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
         strLines = HistoryLines::Dated(SaturateInt(cur.nEntryYear + 3LL), 3, "高等教育課程修了");
         strLines += "\r\n";
     }
-    return strLines + HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "中退");
+    return strLines + HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "中退");
 }
 
 CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const

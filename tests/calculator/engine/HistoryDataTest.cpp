@@ -395,12 +395,52 @@ TEST(HistoryDataTest, LineTexts)
           { "西暦 2002年(平成 14年) 4月　大学院入学", "現在の年齢は39歳と96日です。" } },
         { "first year of Heisei", [](CHistoryData& h) { Born(h, 1976, 4, 2); },
           { "西暦 1983年(昭和 58年) 4月　小学校入学", "西暦 1989年(平成 元年) 3月　小学校卒業" } },
-        { "first year of Showa", [](CHistoryData& h) { Born(h, 1919, 4, 2); },
-          { "西暦 1926年(昭和 元年) 4月　小学校入学" } },
+        // Shōwa began on 25 December 1926 and Taishō on 30 July 1912: in
+        // those years the month decides.
+        { "April 1926 is Taisho 15", [](CHistoryData& h) { Born(h, 1919, 4, 2); },
+          { "西暦 1926年(大正 15年) 4月　小学校入学" } },
+        { "December 1926 is the first year of Showa",
+          [](CHistoryData& h) {
+              Born(h, 1919, 4, 2);
+              h.Stage(1).nEntryMonth = 12;
+          },
+          { "西暦 1926年(昭和 元年)12月　小学校入学" } },
+        { "leaving in 1926 goes by the exit month",
+          [](CHistoryData& h) {
+              Born(h, 1919, 4, 2);
+              FinalStage(h, 1, OUTCOME_DROPPED_OUT, 1);
+          },
+          { "西暦 1926年(大正 15年) 4月　小学校入学", "西暦 1926年(大正 15年)  　　小学校中退" } },
         { "Reiwa 2", [](CHistoryData& h) { Born(h, 2013, 4, 2); }, { "西暦 2020年(令和  2年) 4月　小学校入学" } },
         { "Taisho", [](CHistoryData& h) { Born(h, 1906, 4, 2); }, { "西暦 1913年(大正  2年) 4月　小学校入学" } },
-        { "first year of Taisho", [](CHistoryData& h) { Born(h, 1905, 4, 2); },
-          { "西暦 1912年(大正 元年) 4月　小学校入学" } },
+        { "April 1912 is Meiji 45", [](CHistoryData& h) { Born(h, 1905, 4, 2); },
+          { "西暦 1912年(明治 45年) 4月　小学校入学" } },
+        { "March 1912 is Meiji 45", [](CHistoryData& h) { Born(h, 1899, 4, 2); },
+          { "西暦 1912年(明治 45年) 3月　小学校卒業" } },
+        { "July 1912 is the first year of Taisho",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              h.Stage(1).nEntryMonth = 7;
+          },
+          { "西暦 1912年(大正 元年) 7月　小学校入学" } },
+        { "September 1912 completion is the first year of Taisho",
+          [](CHistoryData& h) {
+              Born(h, 1899, 4, 2);
+              h.Stage(1).nEntryMonth = 10;
+          },
+          { "西暦 1912年(大正 元年) 9月　小学校卒業" } },
+        { "leaving in 1912 goes by the exit month",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              FinalStage(h, 1, OUTCOME_STRUCK_OFF, 1);
+          },
+          { "西暦 1912年(明治 45年)  　　小学校除籍" } },
+        { "June 1912 is Meiji 45",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              h.Stage(1).nEntryMonth = 6;
+          },
+          { "西暦 1912年(明治 45年) 6月　小学校入学" } },
         { "Meiji", [](CHistoryData& h) { Born(h, 1900, 1, 1); }, { "西暦 1906年(明治 39年) 4月　小学校入学" } },
         { "October 2019 is Reiwa 1",
           [](CHistoryData& h) {
