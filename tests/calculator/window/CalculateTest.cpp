@@ -176,6 +176,22 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) { FinalStage(h, STAGE_HIGH_SCHOOL); } },
         { "the advanced-course path with university as the final level",
           [this] { Select(IDC_PATH, 7); }, Defaults },
+        // As an input method in full-width mode or a paste gives them.
+        { "full-width digits in every number edit",
+          [this] {
+              Select(IDC_ERA, 1);
+              SetText(IDC_BIRTH_YEAR, "５５");
+              SetText(IDC_BIRTH_MONTH, "１２");
+              SetText(IDC_BIRTH_DAY, "３１");
+              for (int nID = IDC_ELEMENTARY_RETAKE; nID <= IDC_DOCTOR_REPEAT; ++nID)
+                  SetText(nID, "１");
+          },
+          [](CHistoryData& h) {
+              Defaults(h);
+              Born(h, 1980, 12, 31);
+              for (int n = 1; n <= STAGE_COUNT; ++n)
+                  h.Stage(n).nRetakeYears = h.Stage(n).nRepeatYears = 1;
+          } },
     };
 
     for (const auto& c : cases) {
