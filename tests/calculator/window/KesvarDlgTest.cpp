@@ -70,9 +70,13 @@ TEST_F(KesvarDlgTest, EscapeAndF1ChangeNothing)
     SetText(IDC_BIRTH_DAY, "7");
     const std::vector<std::string> before = Snapshot();
 
-    PressKey(Dlg(), Item(IDC_BIRTH_YEAR), VK_ESCAPE);
-    ASSERT_TRUE(IsWindow(Dlg()));
-    EXPECT_EQ(Snapshot(), before);
+    // The result box too: a multi-line edit takes Esc for itself unless told.
+    for (int nID : { IDC_BIRTH_YEAR, IDC_HISTORY }) {
+        PressKey(Dlg(), Item(nID), VK_ESCAPE);
+        TypeChars(Dlg(), Item(nID), L"\x1b");
+        ASSERT_TRUE(IsWindow(Dlg())) << nID;
+        EXPECT_EQ(Snapshot(), before) << nID;
+    }
 
     PressF1(Dlg(), Item(IDC_BIRTH_MONTH));
     ASSERT_TRUE(IsWindow(Dlg()));
