@@ -3,6 +3,9 @@
 
 #include "resource.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void FillTable(CStringArray& table, std::initializer_list<LPCSTR> texts)
@@ -85,6 +88,24 @@ const LevelColumn kLevelColumns[] = {
     { "大学院修士", STAGE_MASTER },   { "大学院博士", STAGE_DOCTOR },
 };
 
+// A disabled control that keeps the focus leaves the keyboard dead: the
+// focus moves to the next control in tab order that is not in controls.
+void MoveFocusOff(HWND hDlg, const std::vector<HWND>& controls)
+{
+    const auto isListed = [&controls](HWND hWnd) {
+        return std::find(controls.begin(), controls.end(), hWnd) != controls.end();
+    };
+    const HWND hFocus = ::GetFocus();
+    if (!isListed(hFocus))
+        return;
+    HWND hNext = hFocus;
+    do
+        hNext = GetNextDlgTabItem(hDlg, hNext, FALSE);
+    while (hNext && hNext != hFocus && isListed(hNext));
+    if (hNext && hNext != hFocus)
+        SendMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hNext), TRUE);
+}
+
 } // namespace
 
 void CKesvarDlg::FillNameTables()
@@ -132,8 +153,19 @@ void CKesvarDlg::OnSelchangeFinalLevel()
             break;
         }
     }
-    for (const EnableRule& rule : kEnableRules)
-        ::EnableWindow(GetDlgItem(rule.nID), nLevel == 0 || (rule.nLevels & nLevel) != 0);
+    // Enabling goes first, so that the focus can move on to a control that
+    // stays enabled before its own control is disabled.
+    std::vector<HWND> disabled;
+    for (const EnableRule& rule : kEnableRules) {
+        const HWND hControl = GetDlgItem(rule.nID);
+        if (nLevel == 0 || (rule.nLevels & nLevel) != 0)
+            ::EnableWindow(hControl, TRUE);
+        else
+            disabled.push_back(hControl);
+    }
+    MoveFocusOff(m_hWnd, disabled);
+    for (HWND hControl : disabled)
+        ::EnableWindow(hControl, FALSE);
     UpdateData(FALSE);
 }
 

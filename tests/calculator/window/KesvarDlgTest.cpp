@@ -181,6 +181,34 @@ TEST_F(KesvarDlgTest, FinalLevelEnablesTheControlsOfItsPath)
     }
 }
 
+// A level that disables the control with the focus (a mouse wheel over the
+// closed list changes it while the cursor is in an edit) first moves the
+// focus on to the next control that stays enabled.
+TEST_F(KesvarDlgTest, FinalLevelMovesTheFocusOffAControlItDisables)
+{
+    const struct
+    {
+        int nFromLevel, nFocus, nToLevel, nExpectedFocus;
+    } cases[] = {
+        { 7, IDC_DOCTOR_RETAKE, 5, IDC_HIGH_SCHOOL_COURSE },
+        { 7, IDC_DOCTOR_DIRECT, 0, IDC_SHOW_AGE },
+        { 5, IDC_PATH, 2, IDC_ELEMENTARY_TRANSFER },
+        // The next control is one the same change enables.
+        { 3, IDC_JUNIOR_COLLEGE_REPEAT, 4, IDC_VOCATIONAL_RETAKE },
+        // A control that stays enabled keeps the focus.
+        { 7, IDC_ELEMENTARY_RETAKE, 0, IDC_ELEMENTARY_RETAKE },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nFromLevel << " " << c.nFocus << " " << c.nToLevel);
+        Select(IDC_FINAL_LEVEL, c.nFromLevel);
+        SetFocus(Item(c.nFocus));
+        ASSERT_EQ(GetFocus(), Item(c.nFocus));
+        Select(IDC_FINAL_LEVEL, c.nToLevel);
+        EXPECT_EQ(GetFocus(), Item(c.nExpectedFocus)) << GetDlgCtrlID(GetFocus());
+        EXPECT_TRUE(IsEnabled(c.nExpectedFocus));
+    }
+}
+
 TEST_F(KesvarDlgTest, OutcomeChoosesTheParticle)
 {
     // In this order: each step changes the particle or keeps it on purpose.
