@@ -90,6 +90,7 @@ void CHistoryData::Reset()
     }
     ResetPath();
     m_bShowAge = FALSE;
+    m_bTechnicalCollege = FALSE;
 }
 
 void CHistoryData::ResetStage(StageData& stage)
@@ -256,11 +257,8 @@ CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDa
 
 LPCSTR CHistoryData::DisplayName(int nStage) const
 {
-    if (nStage == STAGE_HIGH_SCHOOL) {
-        const int nMonths = Stage(STAGE_HIGH_SCHOOL).nMonths;
-        if (nMonths == 60 || nMonths == 84)
-            return kTechnicalCollege;
-    }
+    if (nStage == STAGE_HIGH_SCHOOL && m_bTechnicalCollege)
+        return kTechnicalCollege;
     return kStages[nStage - 1].pszName;
 }
 

@@ -81,6 +81,9 @@ public:
     StageData m_stage[STAGE_COUNT];
     CString m_strStageKey[STAGE_COUNT];
     BOOL m_bShowAge;
+    // Stage 3 is a technical college (高専). The kind of course chosen names
+    // the school, whatever length the one-year shortenings leave it.
+    BOOL m_bTechnicalCollege;
 
 private:
     void CheckBirthDate(int nYear, int nMonth, int nDay) const;

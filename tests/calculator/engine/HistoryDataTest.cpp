@@ -32,6 +32,13 @@ void FinalStage(CHistoryData& h, int nStage, int nOutcome, int nLeaveYear)
     h.Stage(nStage).nLeaveYear = nLeaveYear;
 }
 
+// A technical college (高専) of the given length as stage 3.
+void TechnicalCollege(CHistoryData& h, int nMonths)
+{
+    h.Stage(3).nMonths = nMonths;
+    h.m_bTechnicalCollege = TRUE;
+}
+
 using Setup = std::function<void(CHistoryData&)>;
 
 #ifndef _WIN32
@@ -104,7 +111,7 @@ TEST(HistoryDataTest, ResetKeepsKeysAndText)
     CHistoryData h;
     const CString strText = h.MakeHistory();
     h.m_nBirthYear = 1;
-    h.Stage(3).nMonths = 84;
+    TechnicalCollege(h, 84);
     h.Stage(6).nNextStage = 0;
     h.m_bShowAge = 1;
     h.Reset();
@@ -116,6 +123,7 @@ TEST(HistoryDataTest, ResetKeepsKeysAndText)
     EXPECT_EQ(h.Stage(3).nMonths, 36);
     EXPECT_EQ(h.Stage(6).nNextStage, 7);
     EXPECT_EQ(h.m_bShowAge, 0);
+    EXPECT_EQ(h.m_bTechnicalCollege, 0);
 }
 
 TEST(HistoryDataTest, CopyStageCopiesAnIndependentText)
@@ -181,14 +189,14 @@ TEST(HistoryDataTest, StageDates)
         { "technical college",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           3, 1995, 4, 2000, 3 },
         { "university after a technical college, year 3",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           6, 2000, 4, 2002, 3 },
@@ -222,7 +230,7 @@ TEST(HistoryDataTest, StageDates)
           8, 2002, 4, 2006, 3 },
         { "technical college with advanced course into master",
           [](CHistoryData& h) {
-              h.Stage(3).nMonths = 84;
+              TechnicalCollege(h, 84);
               h.Stage(3).nNextStage = 7;
               FinalStage(h, 7, OUTCOME_COMPLETED, 0);
           },
@@ -239,7 +247,7 @@ TEST(HistoryDataTest, StageDates)
         { "transfer beyond the course length",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 8;
           },
           6, 2000, 4, 2000, 9 },
@@ -262,7 +270,7 @@ TEST(HistoryDataTest, ShortenedCoursesAreWrittenBack)
     FixedToday today(2019, 4, 7);
     CHistoryData h;
     WorkedExample(h);
-    h.Stage(3).nMonths = 84;
+    TechnicalCollege(h, 84);
     h.Stage(3).nTransferYear = 3;
     h.MakeHistory();
     EXPECT_EQ(h.Stage(6).nMonths, 24);
@@ -350,7 +358,7 @@ TEST(HistoryDataTest, LineTexts)
 {
     const auto technicalCollegeLeft = [](int nOutcome, int nLeaveYear) {
         return [=](CHistoryData& h) {
-            h.Stage(3).nMonths = 60;
+            TechnicalCollege(h, 60);
             FinalStage(h, 3, nOutcome, nLeaveYear);
         };
     };
@@ -362,16 +370,39 @@ TEST(HistoryDataTest, LineTexts)
           { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1997年(平成  9年)  　　高専中退" } },
         { "technical college struck off in year 4", technicalCollegeLeft(OUTCOME_STRUCK_OFF, 4),
           { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1998年(平成 10年)  　　高専除籍" } },
-        { "technical college shortened to 48 months is a high school",
+        // The kind of course names the school, not its length: a 4-year
+        // course is a high school, a technical college without its last year
+        // stays one.
+        { "4-year high school",
           [](CHistoryData& h) {
-              h.Stage(3).nMonths = 60 - 12;
+              h.Stage(3).nMonths = 48;
               FinalStage(h, 3, OUTCOME_COMPLETED, 0);
           },
           { "西暦 1995年(平成  7年) 4月　高校入学", "西暦 1999年(平成 11年) 3月　高校卒業" } },
+        { "technical college without its last year",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 60 - 12);
+              FinalStage(h, 3, OUTCOME_COMPLETED, 0);
+          },
+          { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1999年(平成 11年) 3月　高専卒業" } },
+        { "technical college without its last year, left in year 4",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 60 - 12);
+              FinalStage(h, 3, OUTCOME_DROPPED_OUT, 4);
+          },
+          { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1998年(平成 10年) 3月　高等教育課程修了",
+            "西暦 1998年(平成 10年)  　　高専中退" } },
+        { "advanced course without its last year, then the master's course",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 84 - 12);
+              h.Stage(3).nNextStage = 7;
+              FinalStage(h, 7, OUTCOME_COMPLETED, 0);
+          },
+          { "西暦 2001年(平成 13年) 3月　高専卒業", "西暦 2001年(平成 13年) 4月　大学院入学" } },
         { "transfer into year 3",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           { "西暦 2000年(平成 12年) 3月　高専卒業", "西暦 2000年(平成 12年) 4月　大学3年編入",
@@ -492,7 +523,7 @@ TEST(HistoryDataTest, AgeSuffixOnlyOnTheLastLineOfAPart)
 {
     const std::vector<std::string> lines = SplitLines(Calculate(
         [](CHistoryData& h) {
-            h.Stage(3).nMonths = 60;
+            TechnicalCollege(h, 60);
             FinalStage(h, 3, OUTCOME_DROPPED_OUT, 4);
         },
         1));

@@ -40,6 +40,7 @@ public:
         const int vocMonths[] = { 12, 24, 36, 48 };
         const int uniMonths[] = { 48, 60, 72, 6, 12 };
         h.Stage(3).nMonths = hsMonths[Pick(0, 3)];
+        h.m_bTechnicalCollege = h.Stage(3).nMonths >= 60;
         h.Stage(5).nMonths = vocMonths[Pick(0, 3)];
         h.Stage(6).nMonths = uniMonths[Pick(0, 4)] + (Flip() ? 6 : 0);
 
@@ -71,6 +72,7 @@ private:
             return;
         if (nFinal >= 7 && Pick(0, 3) == 0) { // technical college with advanced course
             h.Stage(3).nMonths = 84;
+            h.m_bTechnicalCollege = TRUE;
             h.Stage(3).nNextStage = 7;
             return;
         }

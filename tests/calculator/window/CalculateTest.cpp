@@ -83,6 +83,7 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) {
               Defaults(h);
               h.Stage(STAGE_HIGH_SCHOOL).nMonths = 60;
+              h.m_bTechnicalCollege = TRUE;
               h.Stage(STAGE_HIGH_SCHOOL).nTransferYear = 3;
               h.Stage(STAGE_UNIVERSITY).nRepeatYears = 1;
           } },
@@ -131,6 +132,7 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) {
               FinalStage(h, STAGE_DOCTOR);
               h.Stage(STAGE_HIGH_SCHOOL).nMonths = 84;
+              h.m_bTechnicalCollege = TRUE;
               h.Stage(STAGE_HIGH_SCHOOL).nNextStage = STAGE_MASTER;
               h.Stage(STAGE_UNIVERSITY).nNextStage = STAGE_DOCTOR;
               h.Stage(STAGE_MASTER).nEntryMonth = 10;
@@ -176,6 +178,16 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) { FinalStage(h, STAGE_HIGH_SCHOOL); } },
         { "the advanced-course path with university as the final level",
           [this] { Select(IDC_PATH, 7); }, Defaults },
+        { "technical college without its last year",
+          [this] {
+              Select(IDC_HIGH_SCHOOL_COURSE, 2);
+              SetCheck(IDC_SKIP_HIGH_SCHOOL_LAST_YEAR, true);
+          },
+          [](CHistoryData& h) {
+              Defaults(h);
+              h.Stage(STAGE_HIGH_SCHOOL).nMonths = 48;
+              h.m_bTechnicalCollege = TRUE;
+          } },
         // As an input method in full-width mode or a paste gives them.
         { "full-width digits in every number edit",
           [this] {
