@@ -34,7 +34,7 @@ LPCSTR const kTechnicalCollege = "高専";
 // less must not make a stage end before it begins.
 const int kShortestCourseMonths = 6;
 
-// The first day of the Meiji era's calendar; the era table starts there.
+// Births from 1 January 1868 on: the era table starts with Meiji.
 const int kEarliestBirthYear = 1868;
 
 bool IsLeapYear(long long nYear)
