@@ -197,6 +197,7 @@ bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliS
 
 bool ReadArguments(const std::vector<std::string>& args, CliSettings& settings, CString& strError)
 {
+    settings.texts.birth.strName = "--birth"; // named even when missing
     for (size_t i = 0; i < args.size(); ++i) {
         std::string strArg = args[i];
         std::string strValue;
