@@ -126,13 +126,34 @@ const char* IconvName(TextEncoding encoding)
 
 // One converter per direction and thread: opening one costs more than most
 // conversions, and a converter keeps state, so threads cannot share one.
+class CConverters
+{
+public:
+    ~CConverters()
+    {
+        for (iconv_t converter : m_converters)
+            if (converter != kNone)
+                iconv_close(converter);
+    }
+
+    iconv_t Get(TextEncoding from, TextEncoding to)
+    {
+        iconv_t& converter = m_converters[from == TextEncoding::Utf8 ? 0 : 1];
+        if (converter == kNone)
+            converter = iconv_open(IconvName(to), IconvName(from));
+        return converter;
+    }
+
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+private:
+    iconv_t m_converters[2] = { kNone, kNone };
+};
+
 iconv_t Converter(TextEncoding from, TextEncoding to)
 {
-    thread_local iconv_t s_converters[2] = { reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1) };
-    iconv_t& converter = s_converters[from == TextEncoding::Utf8 ? 0 : 1];
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        converter = iconv_open(IconvName(to), IconvName(from));
-    return converter;
+    thread_local CConverters s_converters;
+    return s_converters.Get(from, to);
 }
 
 } // namespace
@@ -144,7 +165,7 @@ bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, si
         return true;
     }
     const iconv_t converter = Converter(from, to);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (converter == CConverters::kNone) {
         strOut.append(nLength, '?');
         return false;
     }
