@@ -103,7 +103,20 @@ static bool SystemAppend(TextEncoding from, TextEncoding to, const char* pText, 
     const UINT nFrom = CodePage(from);
     const int nChars = MultiByteToWideChar(nFrom, MB_ERR_INVALID_CHARS, pText, static_cast<int>(nLength), nullptr, 0);
     bool bExact = nChars > 0;
-    const std::wstring strWide = ToWide(from, pText, nLength);
+    std::wstring strWide = TextCodec::ToWide(from, pText, nLength);
+    if (to == TextEncoding::Cp932) {
+        // A character beyond the 16-bit range has no Shift-JIS code: one '?'
+        // for its two halves.
+        std::wstring strSingle;
+        for (size_t i = 0; i < strWide.size(); ++i) {
+            const bool bPair = strWide[i] >= 0xD800 && strWide[i] <= 0xDBFF && i + 1 < strWide.size()
+                && strWide[i + 1] >= 0xDC00 && strWide[i + 1] <= 0xDFFF;
+            strSingle += bPair ? L'?' : strWide[i];
+            i += bPair ? 1 : 0;
+            bExact = bExact && !bPair;
+        }
+        strWide.swap(strSingle);
+    }
     BOOL bDefaultUsed = FALSE;
     const UINT nTo = CodePage(to);
     BOOL* pDefaultUsed = nTo == CP_UTF8 ? nullptr : &bDefaultUsed;
