@@ -3,6 +3,8 @@
 #include "Cp932.h"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #ifdef _WIN32
@@ -252,9 +254,10 @@ inline uint32_t Cp932Entry(const char* pChar, size_t nBytes)
 
 bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
 {
-    // No character grows beyond three bytes.
+    // No character grows beyond three bytes; one more lets a character be
+    // stored as a whole word.
     const size_t nStart = strOut.size();
-    strOut.resize(nStart + nLength * 3);
+    strOut.resize(nStart + nLength * 3 + 1);
     char* pOut = strOut.data() + nStart;
     bool bExact = true;
     size_t i = 0;
@@ -273,8 +276,13 @@ bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
             ++i;
             continue;
         }
-        for (size_t k = 0; k < nUtf8; ++k)
-            *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
+            pOut += nUtf8;
+        } else {
+            for (size_t k = 0; k < nUtf8; ++k)
+                *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+        }
         i += nBytes;
     }
     strOut.resize(static_cast<size_t>(pOut - strOut.data()));
