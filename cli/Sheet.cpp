@@ -106,7 +106,7 @@ bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enc
 }
 
 CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style)
-    : m_layout(layout), m_base(base), m_writer(style)
+    : m_layout(layout), m_base(base), m_writer(style), m_copied(layout.Copied())
 {
 }
 
@@ -115,7 +115,6 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, Tex
 {
     if (IsBlankRow(fields))
         return;
-    m_copied = m_layout.Copied();
     m_copied.encoding = encoding;
     ++counts.nPersons;
     HistoryRequest request;
