@@ -1,10 +1,12 @@
 // kesvar-cli on a sheet of a million persons: persons per second with one job
 // and with every core, the cost per person against one MakeHistory call
-// measured in the same run, and the peak memory of the program.
+// measured in the same run, and the peak memory of the program. Each figure
+// is the best of its runs.
 //
 // usage: sheet_bench [PERSONS]
 #include "Calculation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -151,23 +153,33 @@ int main(int argc, char** argv)
     for (const HistoryRequest& request : requests)
         if (ApplyRequest(request, models[nModels]) == REFUSAL_NONE)
             ++nModels;
-    const int nRounds = 20;
-    const double dStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
-    for (int nRound = 0; nRound < nRounds; ++nRound)
+    // The best of several rounds, as for the program's runs below: others'
+    // work on a shared machine only ever adds.
+    double dPerCall = 1e9;
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        const double dStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
         for (size_t i = 0; i < nModels; ++i)
             models[i].MakeHistory();
-    const double dPerCall = (Seconds(CLOCK_THREAD_CPUTIME_ID) - dStart) / (static_cast<double>(nModels) * nRounds);
+        dPerCall = std::min(dPerCall, (Seconds(CLOCK_THREAD_CPUTIME_ID) - dStart) / static_cast<double>(nModels));
+    }
 
     const std::string strProgram = std::string(KESVAR_CLI_PROGRAM);
     const int nCores = static_cast<int>(std::thread::hardware_concurrency());
     std::printf("persons: %d, MakeHistory: %.2f us processor time per call\n", nPersons, dPerCall * 1e6);
     double dOneJob = 0;
     for (int nJobs : { 1, nCores }) {
-        double dSeconds = 0, dCpu = 0;
+        double dSeconds = 1e9, dCpu = 1e9;
         long nPeakKb = 0;
-        if (!RunCli(strProgram.c_str(), strSheet, nJobs, dSeconds, dCpu, nPeakKb)) {
-            std::printf("kesvar-cli failed\n");
-            return 1;
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            double dRunSeconds = 0, dRunCpu = 0;
+            long nRunPeakKb = 0;
+            if (!RunCli(strProgram.c_str(), strSheet, nJobs, dRunSeconds, dRunCpu, nRunPeakKb)) {
+                std::printf("kesvar-cli failed\n");
+                return 1;
+            }
+            dSeconds = std::min(dSeconds, dRunSeconds);
+            dCpu = std::min(dCpu, dRunCpu);
+            nPeakKb = std::max(nPeakKb, nRunPeakKb);
         }
         if (nJobs == 1)
             dOneJob = dSeconds;

@@ -145,15 +145,20 @@ int CCsvReader::ReadPlain(std::string& strField)
     return END_OF_INPUT;
 }
 
-void AppendCsvField(std::string& strOut, const char* pText, size_t nLength)
+bool CsvNeedsQuotes(const char* pText, size_t nLength)
 {
-    bool bQuote = false;
-    for (size_t i = 0; i < nLength && !bQuote; ++i) {
+    for (size_t i = 0; i < nLength; ++i) {
         // All four are at or below ','; most bytes of a field are above it.
         const unsigned char c = static_cast<unsigned char>(pText[i]);
-        bQuote = c <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n');
+        if (c <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n'))
+            return true;
     }
-    if (!bQuote) {
+    return false;
+}
+
+void AppendCsvField(std::string& strOut, const char* pText, size_t nLength)
+{
+    if (!CsvNeedsQuotes(pText, nLength)) {
         strOut.append(pText, nLength);
         return;
     }

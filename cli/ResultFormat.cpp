@@ -108,17 +108,26 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
         strTails += '\0';
     } else {
         for (const HistoryRow& row : pResult->rows) {
-            AppendCsvField(strTails, row.strText);
+            // The era and the event are parts of the line: when the line
+            // needs no quotes, neither do they.
+            const bool bPlain = !CsvNeedsQuotes(row.strText.data(), row.strText.size());
+            const auto append = [&](const std::string& strField) {
+                if (bPlain)
+                    strTails += strField;
+                else
+                    AppendCsvField(strTails, strField);
+            };
+            append(row.strText);
             strTails += ',';
             if (row.nYear != 0)
                 AppendNumber(strTails, row.nYear);
             strTails += ',';
-            AppendCsvField(strTails, row.strEraYear);
+            append(row.strEraYear);
             strTails += ',';
             if (row.nMonth != 0)
                 AppendNumber(strTails, row.nMonth);
             strTails += ',';
-            AppendCsvField(strTails, row.strEvent);
+            append(row.strEvent);
             strTails += ',';
             if (row.bAge)
                 AppendNumber(strTails, row.nAge);
