@@ -1,8 +1,6 @@
 #include "Batch.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "Threads.h"
 
 namespace {
 
@@ -34,8 +32,10 @@ public:
     int Run(BatchCounts& counts);
 
 private:
+    friend struct WorkerShare;
+    static void Work(void* pContext);
     bool Fill(RowGroup& group);
-    void Calculate(CPersonJob& job, RowGroup& group);
+    static void Calculate(CPersonJob& job, RowGroup& group);
     bool Emit(RowGroup& group);
     void RunOnOneThread();
     void RunOnThreads(int nJobs);
@@ -124,64 +124,80 @@ void CBatchRun::RunOnOneThread()
 
 // The reading thread fills groups in a ring and writes them back in order as
 // the workers finish them; the ring bounds the memory.
+struct WorkerShare
+{
+    CBatchRun* pRun;
+    std::vector<RowGroup> ring;
+    CLock lock;
+    CCondition workReady;
+    CCondition groupDone;
+    size_t nSubmitted = 0;
+    size_t nTaken = 0;
+    bool bStop = false;
+};
+
+void CBatchRun::Work(void* pContext)
+{
+    WorkerShare& share = *static_cast<WorkerShare*>(pContext);
+    CPersonJob job(share.pRun->m_layout, share.pRun->m_settings.base, share.pRun->m_settings.style);
+    CLocked locked(share.lock);
+    for (;;) {
+        while (!share.bStop && share.nTaken == share.nSubmitted)
+            share.workReady.Wait(share.lock);
+        if (share.nTaken == share.nSubmitted)
+            return;
+        RowGroup& group = share.ring[share.nTaken++ % share.ring.size()];
+        share.lock.Unlock();
+        Calculate(job, group);
+        share.lock.Lock();
+        group.bDone = true;
+        share.groupDone.WakeAll();
+    }
+}
+
 void CBatchRun::RunOnThreads(int nJobs)
 {
-    std::vector<RowGroup> ring(static_cast<size_t>(nJobs) * 3);
-    std::mutex mutex;
-    std::condition_variable workReady;
-    std::condition_variable groupDone;
-    size_t nSubmitted = 0, nTaken = 0, nWritten = 0;
-    bool bStop = false;
+    WorkerShare share;
+    share.pRun = this;
+    share.ring.resize(static_cast<size_t>(nJobs) * 3);
+    CThreadGroup workers;
+    workers.Start(nJobs, Work, &share);
+    if (workers.Count() == 0) {
+        RunOnOneThread();
+        return;
+    }
 
-    auto work = [&] {
-        CPersonJob job(m_layout, m_settings.base, m_settings.style);
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            workReady.wait(lock, [&] { return bStop || nTaken < nSubmitted; });
-            if (nTaken == nSubmitted)
-                return;
-            RowGroup& group = ring[nTaken++ % ring.size()];
-            lock.unlock();
-            Calculate(job, group);
-            lock.lock();
-            group.bDone = true;
-            groupDone.notify_all();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int i = 0; i < nJobs; ++i)
-        workers.emplace_back(work);
-
+    size_t nWritten = 0;
     bool bEnd = false;
     for (;;) {
-        while (!bEnd && nSubmitted - nWritten < ring.size()) {
-            RowGroup& group = ring[nSubmitted % ring.size()];
+        while (!bEnd && share.nSubmitted - nWritten < share.ring.size()) {
+            RowGroup& group = share.ring[share.nSubmitted % share.ring.size()];
             if (!Fill(group)) {
                 bEnd = true;
                 break;
             }
-            std::lock_guard<std::mutex> lock(mutex);
-            ++nSubmitted;
-            workReady.notify_one();
+            CLocked locked(share.lock);
+            ++share.nSubmitted;
+            share.workReady.WakeOne();
         }
-        if (nWritten == nSubmitted)
+        if (nWritten == share.nSubmitted)
             break;
-        RowGroup& oldest = ring[nWritten % ring.size()];
+        RowGroup& oldest = share.ring[nWritten % share.ring.size()];
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            groupDone.wait(lock, [&] { return oldest.bDone; });
+            CLocked locked(share.lock);
+            while (!oldest.bDone)
+                share.groupDone.Wait(share.lock);
         }
         if (!Emit(oldest))
             bEnd = true; // what is under way is finished, nothing more is read
         ++nWritten;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        bStop = true;
+        CLocked locked(share.lock);
+        share.bStop = true;
     }
-    workReady.notify_all();
-    for (std::thread& worker : workers)
-        worker.join();
+    share.workReady.WakeAll();
+    workers.Join();
 }
 
 } // namespace
