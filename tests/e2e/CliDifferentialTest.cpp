@@ -168,6 +168,8 @@ TEST_F(CliDifferential, WindowAndCommandLineGiveTheSameText)
             const MessageBoxView box = ReadMessageBox(WaitForMessageBox(kesvar.Id(), hDlg));
             EXPECT_EQ(box.strText + L"\r\n", WideOf(run.strErr));
             Click(box.hWnd, IDOK);
+            // Gone before the next person, whose box could be mistaken for it.
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(box.hWnd); }, WINDOW_TIMEOUT_MS));
             continue;
         }
         ASSERT_EQ(run.nStatus, 0) << run.strErr;
