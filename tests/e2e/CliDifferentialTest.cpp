@@ -7,6 +7,7 @@
 #include "HistoryRequest.h"
 #include "TextCodec.h"
 
+#include <cstdlib>
 #include <random>
 
 using namespace e2e;
@@ -144,7 +145,9 @@ class CliDifferential : public EndToEnd
 
 TEST_F(CliDifferential, WindowAndCommandLineGiveTheSameText)
 {
-    const unsigned nSeed = std::random_device()();
+    // A failure names its seed; KESVAR_E2E_SEED runs that one again.
+    const char* pszSeed = std::getenv("KESVAR_E2E_SEED");
+    const unsigned nSeed = pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(nSeed));
     std::mt19937 random(nSeed);
     MakeFolder(L"cli", false);
