@@ -1,10 +1,23 @@
 #include "Csv.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 const char UTF8_MARK[] = "\xEF\xBB\xBF";
+
+// Bounds that keep one broken record (a quote never closed) from taking the
+// memory: a spreadsheet cell holds far less, a sheet far fewer columns.
+const size_t kMaxFieldBytes = 1 << 20;
+const size_t kMaxFields = 4096;
+
+// Appends what fits under the bound; the rest of an overlong field is dropped.
+void AppendBounded(std::string& strField, const char* pData, size_t nLength)
+{
+    if (strField.size() < kMaxFieldBytes)
+        strField.append(pData, std::min(nLength, kMaxFieldBytes - strField.size()));
+}
 
 } // namespace
 
@@ -64,11 +77,16 @@ bool CCsvReader::ReadRecord(std::vector<std::string>& fields)
         return false;
     size_t nCount = 0;
     for (;;) {
-        if (nCount == fields.size())
-            fields.emplace_back();
-        std::string& strField = fields[nCount++];
-        strField.clear();
-        if (ReadField(strField) != ',')
+        std::string* pField;
+        if (nCount < kMaxFields) {
+            if (nCount == fields.size())
+                fields.emplace_back();
+            pField = &fields[nCount++];
+            pField->clear();
+        } else {
+            pField = &fields[kMaxFields - 1]; // fields beyond the bound all go into the last
+        }
+        if (ReadField(*pField) != ',')
             break;
     }
     fields.resize(nCount);
@@ -92,15 +110,15 @@ void CCsvReader::ReadQuoted(std::string& strField)
         const char* pBegin = m_buffer.data() + m_nPos;
         const char* pQuote = static_cast<const char*>(std::memchr(pBegin, '"', m_nEnd - m_nPos));
         if (!pQuote) {
-            strField.append(pBegin, m_nEnd - m_nPos);
+            AppendBounded(strField, pBegin, m_nEnd - m_nPos);
             m_nPos = m_nEnd;
             continue;
         }
-        strField.append(pBegin, static_cast<size_t>(pQuote - pBegin));
+        AppendBounded(strField, pBegin, static_cast<size_t>(pQuote - pBegin));
         m_nPos += static_cast<size_t>(pQuote - pBegin) + 1;
         if (!Fill() || m_buffer[m_nPos] != '"')
             return; // the closing quote
-        strField += '"';
+        AppendBounded(strField, "\"", 1);
         ++m_nPos;
     }
     m_bUnterminated = true;
@@ -116,7 +134,7 @@ int CCsvReader::ReadPlain(std::string& strField)
                 break;
             ++m_nPos;
         }
-        strField.append(m_buffer.data() + nStart, m_nPos - nStart);
+        AppendBounded(strField, m_buffer.data() + nStart, m_nPos - nStart);
         if (m_nPos == m_nEnd)
             continue;
         const char c = m_buffer[m_nPos++];
@@ -127,14 +145,20 @@ int CCsvReader::ReadPlain(std::string& strField)
     return END_OF_INPUT;
 }
 
+bool CsvNeedsQuotes(const char* pText, size_t nLength)
+{
+    for (size_t i = 0; i < nLength; ++i) {
+        // All four are at or below ','; most bytes of a field are above it.
+        const unsigned char c = static_cast<unsigned char>(pText[i]);
+        if (c <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n'))
+            return true;
+    }
+    return false;
+}
+
 void AppendCsvField(std::string& strOut, const char* pText, size_t nLength)
 {
-    bool bQuote = false;
-    for (size_t i = 0; i < nLength && !bQuote; ++i) {
-        const char c = pText[i];
-        bQuote = c == ',' || c == '"' || c == '\r' || c == '\n';
-    }
-    if (!bQuote) {
+    if (!CsvNeedsQuotes(pText, nLength)) {
         strOut.append(pText, nLength);
         return;
     }

@@ -65,6 +65,9 @@ private:
     long long m_nBytesRead = 0;
 };
 
+// Whether a field must be quoted: it holds a comma, a quote or a line break.
+bool CsvNeedsQuotes(const char* pText, size_t nLength);
+
 // Appends one field, quoted when it holds a comma, a quote or a line break.
 // Safe for Shift-JIS too: none of those bytes is ever a trail byte.
 void AppendCsvField(std::string& strOut, const char* pText, size_t nLength);

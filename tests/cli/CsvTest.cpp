@@ -93,6 +93,27 @@ TEST(CsvReaderTest, QuoteLeftOpenEndsWithTheInput)
     EXPECT_FALSE(reader.ReadRecord(fields));
 }
 
+TEST(CsvReaderTest, ABrokenRecordDoesNotTakeTheMemory)
+{
+    // A field of 2 MiB keeps its first MiB; 5000 fields end in 4096.
+    const std::string strLong = "\"" + std::string(2 << 20, 'x') + "\",b\n";
+    std::string strWide;
+    for (int i = 0; i < 5000; ++i)
+        strWide += "a,";
+    strWide += "z\n";
+    const std::string strData = strLong + strWide;
+    CMemorySource source(strData.data(), strData.size());
+    CCsvReader reader(source);
+    std::vector<std::string> fields;
+    ASSERT_TRUE(reader.ReadRecord(fields));
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].size(), 1u << 20);
+    EXPECT_EQ(fields[1], "b");
+    ASSERT_TRUE(reader.ReadRecord(fields));
+    EXPECT_EQ(fields.size(), 4096u);
+    EXPECT_FALSE(reader.ReadRecord(fields));
+}
+
 TEST(CsvWriterTest, QuotesOnlyWhatNeedsItAndReadsBack)
 {
     const std::vector<std::string> fields = { "plain", "a,b", "say \"hi\"", "two\r\nlines", "", "表示" };
