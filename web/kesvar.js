@@ -304,7 +304,9 @@ window.Kesvar = Kesvar;
     applyEnableRule();
     recalculate();
     performance.mark("kesvar-first-history");
+    // Lists report a choice by keyboard or script with "change" alone.
     form.addEventListener("input", onInput);
+    form.addEventListener("change", onInput);
     form.addEventListener("submit", (event) => event.preventDefault());
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
@@ -312,6 +314,7 @@ window.Kesvar = Kesvar;
     $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
+    $("converter").addEventListener("change", onConverterInput);
     convert();
   });
 })();
