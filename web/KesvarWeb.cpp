@@ -1,13 +1,12 @@
 // The page's way into the engine: three C functions that answer in JSON text.
+#include "Calculation.h"
 #include "EraConversion.h"
-#include "HistoryData.h"
 #include "HistoryRequest.h"
 #include "JsonText.h"
+#include "RequestText.h"
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,97 @@ namespace {
 
 // The answer of the last call; valid until the next one.
 std::string g_strAnswer;
+
+std::vector<CString> SplitArguments(const char* pArgs, int nLength)
+{
+    std::vector<CString> args;
+    for (const char* p = pArgs; p < pArgs + nLength; p += args.back().GetLength() + 1)
+        args.emplace_back(p);
+    return args;
+}
+
+// The options as kesvar-cli names them, into the texts of one request.
+bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString& strError)
+{
+    const struct
+    {
+        LPCSTR pszName;
+        NamedText RequestTexts::*pText;
+    } single[] = {
+        { "--birth", &RequestTexts::birth },
+        { "--final", &RequestTexts::finalLevel },
+        { "--outcome", &RequestTexts::outcome },
+        { "--high-school", &RequestTexts::highSchoolCourse },
+        { "--vocational", &RequestTexts::vocationalCourse },
+        { "--university", &RequestTexts::universityCourse },
+        { "--path", &RequestTexts::path },
+        { "--today", &RequestTexts::today },
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const CString& strName = args[i];
+        if (strName == "--ages") {
+            texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            strError.Format("%s: 値がありません", strName.GetString());
+            return false;
+        }
+        const CString& strValue = args[++i];
+        bool bKnown = false;
+        for (const auto& option : single) {
+            if (strName == option.pszName) {
+                texts.*option.pText = { strName, strValue };
+                bKnown = true;
+            }
+        }
+        if (strName == "--retake" || strName == "--repeat")
+            texts.counts[strName == "--retake" ? COUNT_RETAKE : COUNT_REPEAT].push_back({ strName, 0, strValue });
+        else if (strName == "--option")
+            texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
+        else if (!bKnown) {
+            strError.Format("%s: 不明なオプションです", strName.GetString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsRefusal(const std::string& strMessage)
+{
+    for (int nRefusal : { REFUSAL_BROADCAST_TO_GRADUATE, REFUSAL_NOT_TECHNICAL_COLLEGE, REFUSAL_NO_ADVANCED_COURSE })
+        if (strMessage == RefusalMessage(nRefusal))
+            return true;
+    return false;
+}
+
+std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
+{
+    JsonText json;
+    json.BeginObject();
+    json.Key("text").String(result.bDone ? result.strText.GetString() : "");
+    json.Key("lines").BeginArray();
+    for (const HistoryRow& row : result.rows) {
+        json.BeginObject();
+        json.Key("text").String(row.strText.c_str());
+        json.Key("year").Number(row.nYear);
+        json.Key("era").String(row.strEraYear.c_str());
+        json.Key("month");
+        row.nMonth != 0 ? json.Number(row.nMonth) : json.Null();
+        json.Key("event").String(row.strEvent.c_str());
+        json.Key("age");
+        row.bAge ? json.Number(row.nAge) : json.Null();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("presentAge").String(result.strPresentAge.c_str());
+    json.Key("error");
+    result.bDone ? json.Null() : json.String(strError);
+    if (bBirthInvalid)
+        json.Key("invalid").String("birth");
+    json.EndObject();
+    return json.Text();
+}
 
 void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int nCount)
 {
@@ -65,46 +155,32 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarConvertEra(const char* pszYear, int nEra)
     return g_strAnswer.c_str();
 }
 
-// Interim: reads the options the page sends, until the command line's reader lands.
+// One calculation from kesvar-cli's options as NUL-separated UTF-8: each
+// option's name, and its value unless it is --ages. Answers the history, its
+// lines taken apart, the present-age sentence and the error, as kesvar-cli
+// would give them.
 EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
 {
-    std::vector<std::string> args;
-    for (const char* p = pArgs; p < pArgs + nLength; p += args.back().size() + 1)
-        args.emplace_back(p);
-    HistoryRequest request;
-    for (size_t i = 0; i + 1 < args.size() || (i < args.size() && args[i] == "--ages"); i += 2) {
-        const std::string& name = args[i];
-        if (name == "--ages") {
-            request.bShowAge = TRUE;
-            --i;
-            continue;
+    RequestTexts texts;
+    CString strError;
+    CalculationResult result;
+    bool bBirthInvalid = false;
+    if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
+        HistoryRequest request;
+        CalendarDay today;
+        if (BuildRequest(texts, request, today, strError)) {
+            UseToday(today);
+            CHistoryData history;
+            if (!Calculate(request, history, result))
+                strError = result.strMessage.c_str();
+            // A day the date check rejects is the birth date's fault.
+            bBirthInvalid = !result.bDone && !IsRefusal(result.strMessage);
+        } else {
+            HistoryRequest birth;
+            bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);
         }
-        const CString value = args[i + 1].c_str();
-        if (name == "--birth")
-            std::sscanf(value, "%d/%d/%d", &request.nBirthYear, &request.nBirthMonth, &request.nBirthDay);
-        else if (name == "--final")
-            request.nFinalLevel = FindChoice(LEVEL_NAMES, LEVEL_COUNT, value);
-        else if (name == "--outcome")
-            request.nOutcome = FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, value);
-        else if (name == "--path")
-            request.nPath = std::atoi(value);
-        else if (name == "--option")
-            request.bOptions[FindChoice(OPTION_LABELS, OPTION_COUNT, value)] = TRUE;
     }
-    CHistoryData history;
-    const int nRefusal = ApplyRequest(request, history);
-    JsonText json;
-    json.BeginObject();
-    if (nRefusal == REFUSAL_NONE) {
-        json.Key("text").String(history.MakeHistory());
-        json.Key("error").Null();
-    } else {
-        json.Key("text").String("");
-        json.Key("error").String(RefusalMessage(nRefusal));
-    }
-    json.Key("lines").BeginArray().EndArray();
-    json.EndObject();
-    g_strAnswer = json.Text();
+    g_strAnswer = AnswerOf(result, strError, bBirthInvalid);
     return g_strAnswer.c_str();
 }
 

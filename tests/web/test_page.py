@@ -117,7 +117,8 @@ class PageTest(unittest.TestCase):
         self.choose("outcome", "入学")
         self.tick("年齢を表示する")
         self.assertEqual(self.element("particle").text, "に")
-        self.assert_history(DEFAULT_LINES[:4] + ["西暦 1995年(平成  7年) 4月　高校入学(15歳)"])
+        ages = ["(6歳)", "(12歳)", "(12歳)", "(15歳)", "(15歳)"]
+        self.assert_history([line + age for line, age in zip(DEFAULT_LINES, ages)])
         # An empty count counts as 0.
         self.choose("final", "大学")
         self.choose("outcome", "卒業")
