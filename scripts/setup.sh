@@ -25,6 +25,10 @@ packages=(
     fonts-wine                  # Marlett: the caption buttons Wine draws
     locales
     zip
+    emscripten                  # kesvar.html: the engine as WebAssembly
+    chromium                    # the page's tests, headless
+    chromium-driver
+    python3-selenium            # for Debian's own /usr/bin/python3
 )
 
 missing=()

@@ -288,5 +288,133 @@ class PageTest(unittest.TestCase):
         self.assertEqual(errors, [])
 
 
+LEVELS = ["小学校", "中学校", "高校/高専", "短大", "専門学校", "大学", "大学院修士", "大学院博士"]
+SHORT_LEVELS = ["小学", "中学", "高校", "短大", "専門", "大学", "修士", "博士", "高専"]
+OUTCOMES = ["入学", "卒業"] + [f"{n}年目に{kind}" for kind in ("中退", "除籍") for n in range(1, 9)]
+HIGH_SCHOOL = ["3年制", "4年制(夜間、通信)", "5年制(高専)", "7年制(高専+専攻科)"]
+VOCATIONAL = ["1年制", "2年制", "3年制", "4年制"]
+UNIVERSITY = ["4年制", "5年制(夜間)", "6年制(医学部)", "6ヶ月制(放送)", "1年制(放送)"]
+PATHS = ["高校/高専から普通に大学へ進学", "高専から大学2年次へ編入", "高専から大学3年次へ編入",
+         "編入せず短大から大学へ進学", "短大から大学2年次へ編入", "短大から大学3年次へ編入",
+         "専門学校から大学へ進学", "高専専攻科から大学院へ進学"]
+OPTIONS = ["小学校で上級学年に編入した", "中学校で上級学年に編入した", "高校最終学年を飛び越えて大学へ",
+           "大学は秋季入学", "大学は半年留年した", "大学最終学年を飛び越えて大学院へ", "大学院は秋季入学",
+           "大学院がいきなり博士課程で4年制", "修士課程1年短縮", "博士課程1年短縮"]
+ERAS = [("昭和", "S", 1925, 1926, 1989), ("平成", "H", 1988, 1989, 2019), ("令和", "R", 2018, 2019, 2030)]
+
+
+def random_birth(rng):
+    year, month, day = rng.randint(1930, 2015), rng.randint(1, 12), rng.randint(1, 28)
+    form = rng.randrange(5)
+    if form == 0:
+        return f"{year:04d}-{month:02d}-{day:02d}"
+    if form == 1:
+        return f"{year}/{month}/{day}"
+    name, letter, offset, first, _ = rng.choice([e for e in ERAS if e[3] <= year] or [ERAS[0]])
+    era_year = year - offset
+    if form == 2:
+        return f"{name}{'元' if era_year == 1 else era_year}年{month}月{day}日"
+    return f"{rng.choice([letter, letter.lower()])}{era_year}.{month}.{day}"
+
+
+def random_request(rng):
+    """A request as the script interface takes it; now and then one kesvar-cli refuses to read."""
+    request = {"birth": random_birth(rng), "today": "2031-07-09"}
+    if rng.random() < 0.9:
+        request["final"] = rng.choice(LEVELS + SHORT_LEVELS)
+    if rng.random() < 0.9:
+        request["outcome"] = rng.choice(OUTCOMES)
+    for key in ("retake", "repeat"):
+        request[key] = {rng.choice(LEVELS + SHORT_LEVELS): rng.choice([0, 1, 2, 3, "1"])
+                        for _ in range(rng.randrange(3))}
+    for key, texts in (("highSchool", HIGH_SCHOOL), ("vocational", VOCATIONAL), ("university", UNIVERSITY)):
+        if rng.random() < 0.7:
+            request[key] = rng.choice(texts)
+    if rng.random() < 0.8:
+        request["path"] = rng.choice([rng.randrange(8), rng.choice(PATHS)])
+    request["options"] = rng.sample(OPTIONS, rng.randrange(4))
+    request["ages"] = rng.random() < 0.5
+    if rng.random() < 0.08:
+        broken = rng.choice([("birth", "1980-02-30"), ("birth", "1980-13-01"), ("final", "幼稚園"),
+                             ("retake", {"大学": "12abc"}), ("repeat", {"大学": 100}), ("path", 8),
+                             ("options", ["空を飛んだ"]), ("today", "2031-02-29")])
+        request[broken[0]] = broken[1]
+    return request
+
+
+def cli_arguments(request):
+    names = {"birth": "--birth", "final": "--final", "outcome": "--outcome", "highSchool": "--high-school",
+             "vocational": "--vocational", "university": "--university", "path": "--path", "today": "--today"}
+    args = []
+    for key, value in request.items():
+        if key in names:
+            args += [names[key], str(value)]
+        elif key in ("retake", "repeat"):
+            for level, count in value.items():
+                args += [f"--{key}", f"{level}={count}"]
+        elif key == "options":
+            for label in value:
+                args += ["--option", label]
+        elif key == "ages" and value:
+            args.append("--ages")
+    return args
+
+
+@unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+class DifferentialTest(unittest.TestCase):
+    """The same random requests through Kesvar.calculate and kesvar-cli."""
+
+    COUNT = int(os.environ.get("KESVAR_SWEEP", "300"))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+        cls.driver.get(HTML.as_uri())
+        assert cls.driver.execute_async_script(SETTLED) is True
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def run_cli(self, args):
+        done = subprocess.run([CLI, *args], capture_output=True, timeout=30)
+        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+    def test_same_text_and_messages_as_kesvar_cli(self):
+        rng = random.Random(20261215)
+        requests = [random_request(rng) for _ in range(self.COUNT)]
+        results = self.driver.execute_script(
+            "return arguments[0].map((request) => Kesvar.calculate(request))", requests)
+        errors = 0
+        for request, result in zip(requests, results):
+            status, out, err = self.run_cli(cli_arguments(request))
+            with self.subTest(request=json.dumps(request, ensure_ascii=False)):
+                if status == 0:
+                    self.assertIsNone(result["error"])
+                    self.assertEqual(result["text"].replace("\r\n", "\n") + "\n", out)
+                    self.assertEqual([line["text"] for line in result["lines"]] + [result["presentAge"]],
+                                     result["text"].split("\r\n"))
+                else:
+                    errors += 1
+                    self.assertEqual(out, "")
+                    self.assertIsNotNone(result["error"])
+                    self.assertIn(result["error"].replace("\r\n", "\n"), err)
+        self.assertGreater(errors, 0)
+        self.assertLess(errors, self.COUNT)
+
+    def test_same_sheet_fields_as_kesvar_cli(self):
+        rng = random.Random(7)
+        for _ in range(20):
+            request = random_request(rng)
+            result = self.driver.execute_script("return Kesvar.calculate(arguments[0])", request)
+            if result["error"]:
+                continue
+            status, out, _ = self.run_cli(cli_arguments(request) + ["--format", "csv"])
+            self.assertEqual(status, 0)
+            csv = self.driver.execute_script("return Kesvar.historyCsv(arguments[0])", result["text"])
+            self.assertEqual(csv, out)
+
+
 if __name__ == "__main__":
     unittest.main()
