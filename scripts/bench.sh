@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the benchmarks: the engine natively, then the start-up and Calculate
-# timings of the real programs under wine64 on a virtual display.
+# Runs the benchmarks: the engine natively, the start-up and Calculate
+# timings of the real programs under wine64 on a virtual display, then the
+# web page's size, load and recalculation in headless Chromium.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
-bash scripts/build.sh native win64
+bash scripts/build.sh native win64 web
 bash scripts/wineprefix.sh build/win64/wineprefix
 
 build/native/bench/engine_bench
@@ -17,3 +18,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/winepr
     build/win64/bench/win/StartupBench.exe \
     "$(pwd)/build/win64/bin/Kesvar.exe" "$(pwd)/build/win64/bin/Dorvanta.exe" \
     "$(pwd)/build/win64/bench/win/MinimalDialog.exe"
+
+/usr/bin/python3 bench/web/page_bench.py build/web/kesvar.html

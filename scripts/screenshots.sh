@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of both windows from the real programs under
-# wine64 on a virtual display: Kesvar after one Calculate, and Dorvanta.
+# wine64 on a virtual display: Kesvar after one Calculate, and Dorvanta; then
+# those of kesvar.html in headless Chromium.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
-bash scripts/build.sh win64
+bash scripts/build.sh win64 web
 bash scripts/wineprefix.sh build/win64/wineprefix
 
 # Fresh copies, so that no saved settings change the pictures.
@@ -31,3 +32,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     shoot "$1/docs/dorvanta.png" "$2/Dorvanta.exe" 418x134+0+0 ""
 ' _ "$root" "$work"
 echo "screenshots.sh: docs/kesvar.png, docs/dorvanta.png"
+/usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs
