@@ -156,3 +156,120 @@ bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strC
 }
 
 #endif
+
+#ifdef _WIN32
+
+bool CAtomicFileWriter::Open(const std::filesystem::path& path)
+{
+    Close();
+    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
+        const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
+        const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        m_hFile = hFile;
+        m_path = path;
+        m_temporary = temporary;
+        m_bOk = true;
+        return true;
+    }
+    return false;
+}
+
+bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
+{
+    m_bOk = m_bOk && m_hFile && WriteAll(static_cast<HANDLE>(m_hFile), std::string(pData, nLength));
+    return m_bOk;
+}
+
+bool CAtomicFileWriter::Commit()
+{
+    if (!m_hFile)
+        return false;
+    const HANDLE hFile = static_cast<HANDLE>(m_hFile);
+    m_hFile = nullptr;
+    bool bOk = m_bOk && FlushFileBuffers(hFile);
+    bOk = CloseHandle(hFile) && bOk;
+    bOk = bOk && MoveFileExW(m_temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!bOk)
+        DeleteFileW(m_temporary.c_str());
+    return bOk;
+}
+
+void CAtomicFileWriter::Close()
+{
+    if (!m_hFile)
+        return;
+    CloseHandle(static_cast<HANDLE>(m_hFile));
+    DeleteFileW(m_temporary.c_str());
+    m_hFile = nullptr;
+}
+
+#else
+
+bool CAtomicFileWriter::Open(const std::filesystem::path& path)
+{
+    Close();
+    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
+        const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        m_fd = fd;
+        m_path = path;
+        m_temporary = temporary;
+        m_bOk = true;
+        return true;
+    }
+    return false;
+}
+
+bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
+{
+    size_t nDone = 0;
+    while (m_bOk && m_fd >= 0 && nDone < nLength) {
+        const ssize_t nWritten = write(m_fd, pData + nDone, nLength - nDone);
+        if (nWritten > 0)
+            nDone += static_cast<size_t>(nWritten);
+        else if (nWritten == 0 || errno != EINTR)
+            m_bOk = false;
+    }
+    return m_bOk && m_fd >= 0;
+}
+
+bool CAtomicFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    bool bOk = m_bOk && fsync(fd) == 0;
+    bOk = close(fd) == 0 && bOk;
+    bOk = bOk && rename(m_temporary.c_str(), m_path.c_str()) == 0;
+    if (!bOk)
+        unlink(m_temporary.c_str());
+    return bOk;
+}
+
+void CAtomicFileWriter::Close()
+{
+    if (m_fd < 0)
+        return;
+    close(m_fd);
+    unlink(m_temporary.c_str());
+    m_fd = -1;
+}
+
+#endif
+
+CAtomicFileWriter::~CAtomicFileWriter()
+{
+    Close();
+}

@@ -19,3 +19,32 @@ FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strConten
 // renames it over path, so path holds either its old or its new content and
 // never a part of it. On failure the temporary file is removed again.
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent);
+
+// The same write for a content made in pieces, so that it need not be held
+// whole: each piece goes to the temporary file, and Commit flushes it and
+// renames it over the target. A writer destroyed before Commit removes its
+// temporary file, leaving the target as it was.
+class CAtomicFileWriter
+{
+public:
+    CAtomicFileWriter() = default;
+    ~CAtomicFileWriter();
+    CAtomicFileWriter(const CAtomicFileWriter&) = delete;
+    CAtomicFileWriter& operator=(const CAtomicFileWriter&) = delete;
+
+    bool Open(const std::filesystem::path& path);
+    bool Write(const char* pData, size_t nLength);
+    bool Commit();
+
+private:
+    void Close();
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_temporary;
+#ifdef _WIN32
+    void* m_hFile = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    bool m_bOk = false;
+};

@@ -1,0 +1,420 @@
+#include "Cli.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kHelp[] =
+    "使い方: kesvar-cli [オプション]            一人分の学歴を計算する\n"
+    "        kesvar-cli --csv FILE [オプション] シートの全員分を計算する\n"
+    "\n"
+    "一人分の入力 (結果欄と同じ文字列を出力します):\n"
+    "  --birth 日付           生年月日 (必須): 1980-01-01, 1980/1/1, 1980年1月1日,\n"
+    "                         昭和55年1月1日, 平成元年5月1日, S55.1.1, H1.5.1, R1.5.1\n"
+    "  --final 学歴           最終学歴: 小学校 中学校 高校/高専 短大 専門学校 大学\n"
+    "                         大学院修士 大学院博士、または 小学 中学 高校 高専 短大\n"
+    "                         専門 大学 修士 博士 (既定: 大学)\n"
+    "  --outcome 状態         入学 卒業 1年目に中退 … 8年目に中退 1年目に除籍 …\n"
+    "                         8年目に除籍 (既定: 卒業)\n"
+    "  --retake 学歴=年数     浪人の年数 0〜99 (繰り返し指定できます): --retake 大学=1\n"
+    "  --repeat 学歴=年数     留年の年数 0〜99 (繰り返し指定できます): --repeat 高校=1\n"
+    "  --high-school 課程     3年制 4年制(夜間、通信) 5年制(高専) 7年制(高専+専攻科)\n"
+    "  --vocational 課程      1年制 2年制 3年制 4年制\n"
+    "  --university 課程      4年制 5年制(夜間) 6年制(医学部) 6ヶ月制(放送) 1年制(放送)\n"
+    "  --path 進学・編入      一覧の文字列、または番号 0〜7:\n"
+    "                         0 高校/高専から普通に大学へ進学  1 高専から大学2年次へ編入\n"
+    "                         2 高専から大学3年次へ編入  3 編入せず短大から大学へ進学\n"
+    "                         4 短大から大学2年次へ編入  5 短大から大学3年次へ編入\n"
+    "                         6 専門学校から大学へ進学  7 高専専攻科から大学院へ進学\n"
+    "  --option ラベル        チェックボックス (繰り返し指定できます):\n"
+    "                         小学校で上級学年に編入した  中学校で上級学年に編入した\n"
+    "                         高校最終学年を飛び越えて大学へ  大学は秋季入学\n"
+    "                         大学は半年留年した  大学最終学年を飛び越えて大学院へ\n"
+    "                         大学院は秋季入学  大学院がいきなり博士課程で4年制\n"
+    "                         修士課程1年短縮  博士課程1年短縮\n"
+    "  --ages                 年齢を表示する\n"
+    "  --today YYYY-MM-DD     現在の年齢を計算する日 (既定: 今日)\n"
+    "\n"
+    "出力:\n"
+    "  --format text|csv|jsonl  既定は一人分なら text、--csv なら csv\n"
+    "  -o FILE                出力ファイル (既定: 標準出力)\n"
+    "  --encoding utf-8|cp932 出力の文字コード (既定: utf-8。csv は BOM 付き)\n"
+    "\n"
+    "シート (--csv FILE、- は標準入力):\n"
+    "  1行目は見出し。列は見出しの名前で決まります:\n"
+    "    生年月日 (必須), 最終学歴, 状態, 小学浪人 小学留年 中学浪人 … 博士浪人 博士留年,\n"
+    "    高校・高専は, 専門学校は, 大学は, 進学・編入, チェックボックスのラベルと\n"
+    "    年齢を表示する (1/0 または ○/空欄)。英語名 birth final outcome high-school\n"
+    "    vocational university path ages、retake と repeat (学歴=年数 を ; 区切り)、\n"
+    "    option (ラベルを ; 区切り) も使えます。\n"
+    "  空欄や無い列はコマンドラインの値か、画面の既定値になります。\n"
+    "  その他の列 (氏名、社員番号 …) は各出力行にそのまま写されます。\n"
+    "  --input-encoding utf-8|cp932  入力の文字コード (既定: 自動判定)\n"
+    "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
+    "  出力の列: 写した列, 履歴, 西暦年, 和暦, 月, 学歴, 年齢, エラー\n"
+    "  各人の最後の行の履歴は現在の年齢です。\n"
+    "\n"
+    "終了コード: 0 全員計算できた  1 計算できない組み合わせや読めない行があった\n"
+    "            2 オプション、値、ファイルの誤り\n"
+    "\n"
+    "例:\n"
+    "  kesvar-cli --birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15\n"
+    "  kesvar-cli --birth S55.4.2 --final 修士 --retake 大学=1 --option 大学院は秋季入学\n"
+    "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n";
+
+const char kPrefix[] = "kesvar-cli: ";
+
+enum {
+    OPT_BIRTH, OPT_FINAL, OPT_OUTCOME, OPT_RETAKE, OPT_REPEAT, OPT_HIGH_SCHOOL, OPT_VOCATIONAL,
+    OPT_UNIVERSITY, OPT_PATH, OPT_OPTION, OPT_AGES, OPT_TODAY, OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING,
+    OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP
+};
+
+struct OptionSpec
+{
+    const char* pszName;
+    int nId;
+    bool bValue;
+};
+
+const OptionSpec kOptions[] = {
+    { "--birth", OPT_BIRTH, true },         { "--final", OPT_FINAL, true },
+    { "--outcome", OPT_OUTCOME, true },     { "--retake", OPT_RETAKE, true },
+    { "--repeat", OPT_REPEAT, true },       { "--high-school", OPT_HIGH_SCHOOL, true },
+    { "--vocational", OPT_VOCATIONAL, true }, { "--university", OPT_UNIVERSITY, true },
+    { "--path", OPT_PATH, true },           { "--option", OPT_OPTION, true },
+    { "--ages", OPT_AGES, false },          { "--today", OPT_TODAY, true },
+    { "--format", OPT_FORMAT, true },       { "-o", OPT_OUTPUT, true },
+    { "--output", OPT_OUTPUT, true },       { "--encoding", OPT_ENCODING, true },
+    { "--csv", OPT_CSV, true },             { "--input-encoding", OPT_INPUT_ENCODING, true },
+    { "--jobs", OPT_JOBS, true },           { "--help", OPT_HELP, false },
+    { "-h", OPT_HELP, false },
+};
+
+struct CliSettings
+{
+    RequestTexts texts;
+    bool bHelp = false;
+    bool bBatch = false;
+    std::string strInputPath;
+    std::string strOutputPath;
+    bool bFormatGiven = false;
+    OutputFormat format = OutputFormat::Text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool bInputEncodingForced = false;
+    TextEncoding inputEncoding = TextEncoding::Utf8;
+    int nJobs = 0; // 0: one per processor
+};
+
+// An argument in engine text.
+CString EngineText(const std::string& strArg)
+{
+    if (!TextCodec::IsUtf8(strArg.data(), strArg.size()))
+        return strArg.c_str();
+    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
+}
+
+bool ReadEncoding(const CString& strValue, TextEncoding& encoding)
+{
+    if (strValue.CompareNoCase("utf-8") == 0 || strValue.CompareNoCase("utf8") == 0)
+        encoding = TextEncoding::Utf8;
+    else if (strValue.CompareNoCase("cp932") == 0 || strValue.CompareNoCase("shift_jis") == 0
+             || strValue.CompareNoCase("sjis") == 0)
+        encoding = TextEncoding::Cp932;
+    else
+        return false;
+    return true;
+}
+
+bool ReadFormat(const CString& strValue, OutputFormat& format)
+{
+    if (strValue == "text")
+        format = OutputFormat::Text;
+    else if (strValue == "csv")
+        format = OutputFormat::Csv;
+    else if (strValue == "jsonl")
+        format = OutputFormat::Jsonl;
+    else
+        return false;
+    return true;
+}
+
+bool ReadJobs(const CString& strValue, int& nJobs)
+{
+    const char* p = strValue.GetString();
+    int nValue = 0;
+    while (*p >= '0' && *p <= '9' && nValue <= 1024)
+        nValue = nValue * 10 + (*p++ - '0');
+    if (*p != '\0' || p == strValue.GetString() || nValue < 1 || nValue > 1024)
+        return false;
+    nJobs = nValue;
+    return true;
+}
+
+// Takes one option and its value into the settings.
+bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliSettings& settings,
+                CString& strError)
+{
+    const CString strValue = EngineText(strRaw);
+    const NamedText text = { strName, strValue };
+    RequestTexts& texts = settings.texts;
+    bool bOk = true;
+    switch (nId) {
+    case OPT_BIRTH: texts.birth = text; break;
+    case OPT_FINAL: texts.finalLevel = text; break;
+    case OPT_OUTCOME: texts.outcome = text; break;
+    case OPT_RETAKE: texts.counts[COUNT_RETAKE].push_back({ strName, 0, strValue }); break;
+    case OPT_REPEAT: texts.counts[COUNT_REPEAT].push_back({ strName, 0, strValue }); break;
+    case OPT_HIGH_SCHOOL: texts.highSchoolCourse = text; break;
+    case OPT_VOCATIONAL: texts.vocationalCourse = text; break;
+    case OPT_UNIVERSITY: texts.universityCourse = text; break;
+    case OPT_PATH: texts.path = text; break;
+    case OPT_OPTION: texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue }); break;
+    case OPT_AGES: texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" }); break;
+    case OPT_TODAY: texts.today = text; break;
+    case OPT_OUTPUT: settings.strOutputPath = strRaw == "-" ? std::string() : strRaw; break;
+    case OPT_CSV:
+        settings.bBatch = true;
+        settings.strInputPath = strRaw;
+        break;
+    case OPT_HELP: settings.bHelp = true; break;
+    case OPT_FORMAT:
+        bOk = ReadFormat(strValue, settings.format);
+        settings.bFormatGiven = true;
+        break;
+    case OPT_ENCODING: bOk = ReadEncoding(strValue, settings.encoding); break;
+    case OPT_INPUT_ENCODING:
+        bOk = ReadEncoding(strValue, settings.inputEncoding);
+        settings.bInputEncodingForced = true;
+        break;
+    case OPT_JOBS: bOk = ReadJobs(strValue, settings.nJobs); break;
+    }
+    if (!bOk)
+        strError.Format("%s「%s」: 使えない値です", strName.GetString(), strValue.GetString());
+    return bOk;
+}
+
+bool ReadArguments(const std::vector<std::string>& args, CliSettings& settings, CString& strError)
+{
+    settings.texts.birth.strName = "--birth"; // named even when missing
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string strArg = args[i];
+        std::string strValue;
+        bool bInline = false;
+        const size_t nEquals = strArg.find('=');
+        if (strArg.compare(0, 2, "--") == 0 && nEquals != std::string::npos) {
+            strValue = strArg.substr(nEquals + 1);
+            strArg.resize(nEquals);
+            bInline = true;
+        }
+        const OptionSpec* pSpec = nullptr;
+        for (const OptionSpec& spec : kOptions)
+            if (strArg == spec.pszName)
+                pSpec = &spec;
+        if (!pSpec || (bInline && !pSpec->bValue)) {
+            strError.Format("使えない引数です: %s", EngineText(args[i]).GetString());
+            return false;
+        }
+        if (pSpec->bValue && !bInline) {
+            if (i + 1 == args.size()) {
+                strError.Format("%s の値がありません", pSpec->pszName);
+                return false;
+            }
+            strValue = args[++i];
+        }
+        if (!TakeOption(pSpec->nId, pSpec->pszName, strValue, settings, strError))
+            return false;
+    }
+    return true;
+}
+
+// "\r[#####.....]  45%  12,345人/秒  残り 0:12" on a terminal.
+class CTerminalProgress : public CProgress
+{
+public:
+    CTerminalProgress(CConsole& console, long long nTotalBytes)
+        : m_console(console), m_nTotalBytes(nTotalBytes), m_dStart(console.Seconds()), m_dLast(m_dStart)
+    {
+    }
+    ~CTerminalProgress() override
+    {
+        if (m_bShown)
+            m_console.WriteError("\r" + std::string(60, ' ') + "\r");
+    }
+
+    void Update(long long nPersons, long long nBytesRead) override
+    {
+        const double dNow = m_console.Seconds();
+        if (dNow - m_dLast < 0.2)
+            return;
+        m_dLast = dNow;
+        m_bShown = true;
+        const double dSeconds = dNow - m_dStart;
+        const long long nRate = dSeconds > 0 ? static_cast<long long>(nPersons / dSeconds) : 0;
+        char szLine[160];
+        if (m_nTotalBytes > 0) {
+            const double dDone = static_cast<double>(nBytesRead) / static_cast<double>(m_nTotalBytes);
+            const int nBar = static_cast<int>(dDone * 20);
+            const long long nLeft = dDone > 0 ? static_cast<long long>(dSeconds * (1 - dDone) / dDone) : 0;
+            std::snprintf(szLine, sizeof szLine, "\r[%.*s%.*s] %3d%%  %lld人/秒  残り %lld:%02lld ", nBar,
+                          "####################", 20 - nBar, "....................",
+                          static_cast<int>(dDone * 100), nRate, nLeft / 60, nLeft % 60);
+        } else {
+            std::snprintf(szLine, sizeof szLine, "\r%lld人  %lld人/秒 ", nPersons, nRate);
+        }
+        m_console.WriteError(szLine);
+    }
+
+private:
+    CConsole& m_console;
+    long long m_nTotalBytes;
+    double m_dStart;
+    double m_dLast;
+    bool m_bShown = false;
+};
+
+class CCli
+{
+public:
+    explicit CCli(CConsole& console) : m_console(console) {}
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int RunPerson();
+    int RunSheet();
+    void Say(const CString& strMessage);
+    int Fail(int nStatus, const CString& strMessage);
+    bool WriteAll(COutputTarget& target, const std::string& strOut);
+
+    CConsole& m_console;
+    CliSettings m_settings;
+};
+
+void CCli::Say(const CString& strMessage)
+{
+    m_console.WriteError(std::string(kPrefix) + strMessage.GetString() + "\r\n");
+}
+
+int CCli::Fail(int nStatus, const CString& strMessage)
+{
+    Say(strMessage);
+    return nStatus;
+}
+
+int CCli::Run(const std::vector<std::string>& args)
+{
+    CString strError;
+    if (!ReadArguments(args, m_settings, strError))
+        return Fail(CLI_USAGE, strError + "\r\n使い方は kesvar-cli --help で表示されます");
+    m_console.SetEncoding(m_settings.encoding);
+    if (m_settings.bHelp) {
+        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string());
+        std::string strHelp;
+        for (const char* p = kHelp; *p; ++p)
+            if (*p == '\n')
+                strHelp += m_console.Newline();
+            else
+                strHelp += *p;
+        return target && WriteAll(*target, TextCodec::Convert(TextEncoding::Cp932, m_settings.encoding, strHelp))
+                   ? CLI_DONE
+                   : CLI_USAGE;
+    }
+    if (!m_settings.bFormatGiven)
+        m_settings.format = m_settings.bBatch ? OutputFormat::Csv : OutputFormat::Text;
+    return m_settings.bBatch ? RunSheet() : RunPerson();
+}
+
+bool CCli::WriteAll(COutputTarget& target, const std::string& strOut)
+{
+    return target.Write(strOut.data(), strOut.size()) && target.Finish();
+}
+
+int CCli::RunPerson()
+{
+    HistoryRequest request;
+    CalendarDay today;
+    CString strError;
+    if (!BuildRequest(m_settings.texts, request, today, strError))
+        return Fail(CLI_USAGE, strError);
+    UseToday(today);
+    CHistoryData history;
+    CalculationResult result;
+    if (!Calculate(request, history, result)) {
+        m_console.WriteError(result.strMessage + "\r\n");
+        return CLI_REFUSED;
+    }
+    const OutputStyle style = { m_settings.format, m_settings.encoding, m_console.Newline() };
+    CResultWriter writer(style);
+    const CopiedColumns none;
+    std::string strOut;
+    writer.AppendStart(none, strOut);
+    writer.AppendPerson(0, none, {}, &result, std::string(), strOut);
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
+    if (!target || !WriteAll(*target, strOut))
+        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+    return CLI_DONE;
+}
+
+int CCli::RunSheet()
+{
+    BatchSettings batch;
+    batch.base = m_settings.texts;
+    batch.style = { m_settings.format, m_settings.encoding, m_console.Newline() };
+    batch.nJobs = m_settings.nJobs > 0 ? m_settings.nJobs : m_console.ProcessorCount();
+    batch.bInputEncodingForced = m_settings.bInputEncodingForced;
+    batch.inputEncoding = m_settings.inputEncoding;
+
+    // The command line's values are checked once, before any row.
+    RequestTexts check = batch.base;
+    if (check.birth.strValue.IsEmpty())
+        check.birth.strValue = "2000-01-01";
+    HistoryRequest request;
+    CalendarDay today;
+    CString strError;
+    if (!BuildRequest(check, request, today, strError))
+        return Fail(CLI_USAGE, strError);
+    UseToday(today);
+    batch.base.today = NamedText();
+
+    long long nSize = -1;
+    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_settings.strInputPath, nSize);
+    if (!source)
+        return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_settings.strInputPath));
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
+    if (!target)
+        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+
+    CCsvReader reader(*source);
+    BatchCounts counts;
+    int nBatch;
+    {
+        std::unique_ptr<CTerminalProgress> progress;
+        if (m_console.IsTerminal())
+            progress = std::make_unique<CTerminalProgress>(m_console, nSize);
+        nBatch = RunBatch(reader, batch, *target, progress.get(), counts);
+    }
+    switch (nBatch) {
+    case BATCH_NO_HEADER:
+        return Fail(CLI_USAGE, "入力に見出しの行がありません");
+    case BATCH_NO_BIRTH_COLUMN:
+        return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
+    case BATCH_READ_FAILED:
+        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
+    case BATCH_WRITE_FAILED:
+        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+    }
+    if (!target->Finish())
+        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+    CString strSummary;
+    strSummary.Format("%lld人、%lld行、エラー%lld件", counts.nPersons, counts.nLines, counts.nErrors);
+    Say(strSummary);
+    return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, CConsole& console)
+{
+    return CCli(console).Run(args);
+}

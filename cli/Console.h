@@ -1,0 +1,44 @@
+// What kesvar-cli needs of the system it runs on: its files, standard
+// streams and terminal. One implementation per platform.
+#pragma once
+
+#include "Batch.h"
+
+#include <memory>
+#include <string>
+
+// An output that is complete only once finished: a file is renamed over its
+// target then, so an interrupted run leaves the old file.
+class COutputTarget : public COutputSink
+{
+public:
+    virtual bool Finish() = 0;
+};
+
+class CConsole
+{
+public:
+    virtual ~CConsole() = default;
+
+    // The encoding written to redirected standard streams.
+    void SetEncoding(TextEncoding encoding) { m_encoding = encoding; }
+
+    // An input file, "-" for standard input; nSize is its size or -1 when
+    // unknown. Null when it cannot be opened.
+    virtual std::unique_ptr<CByteSource> OpenInput(const std::string& strPath, long long& nSize) = 0;
+    // An output file, written beside its target and renamed over it; empty
+    // for standard output. Null when it cannot be created.
+    virtual std::unique_ptr<COutputTarget> OpenOutput(const std::string& strPath) = 0;
+    // Engine text to standard error, lines separated by CR LF.
+    virtual void WriteError(const std::string& strText) = 0;
+    // Whether standard error is a terminal.
+    virtual bool IsTerminal() = 0;
+    virtual int ProcessorCount() = 0;
+    // A steady clock for the progress bar.
+    virtual double Seconds() = 0;
+    // The line end of text output on this system.
+    virtual const char* Newline() const = 0;
+
+protected:
+    TextEncoding m_encoding = TextEncoding::Utf8;
+};

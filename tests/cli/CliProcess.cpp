@@ -1,0 +1,191 @@
+#include "CliProcess.h"
+
+#include "TextCodec.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::filesystem::path FsPath(const std::string& strUtf8)
+{
+#ifdef _WIN32
+    return std::filesystem::path(TextCodec::ToWide(TextEncoding::Utf8, strUtf8.data(), strUtf8.size()));
+#else
+    return std::filesystem::path(strUtf8);
+#endif
+}
+
+std::string Utf8Path(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::wstring& strWide = path.native();
+    return TextCodec::FromWide(TextEncoding::Utf8, strWide.data(), strWide.size());
+#else
+    return path.native();
+#endif
+}
+
+} // namespace
+
+CliScratch::CliScratch()
+{
+    static int s_nCount = 0;
+    // A Japanese name, as a user's folder may have.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / FsPath(reinterpret_cast<const char*>(u8"履歴cli-") + std::to_string(
+#ifdef _WIN32
+                     GetCurrentProcessId()
+#else
+                     getpid()
+#endif
+                         ) + "-" + std::to_string(s_nCount++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    m_strFolder = Utf8Path(folder);
+}
+
+CliScratch::~CliScratch()
+{
+    std::error_code error;
+    std::filesystem::remove_all(FsPath(m_strFolder), error);
+}
+
+std::string CliScratch::Path(const std::string& strName) const
+{
+    return Utf8Path(FsPath(m_strFolder) / FsPath(strName));
+}
+
+void CliScratch::Write(const std::string& strName, const std::string& strBytes) const
+{
+    std::ofstream file(FsPath(Path(strName)), std::ios::binary | std::ios::trunc);
+    file << strBytes;
+}
+
+std::string CliScratch::Read(const std::string& strName) const
+{
+    std::ifstream file(FsPath(Path(strName)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> CliScratch::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(m_strFolder)))
+        names.push_back(Utf8Path(entry.path().filename()));
+    return names;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& strUtf8)
+{
+    return TextCodec::ToWide(TextEncoding::Utf8, strUtf8.data(), strUtf8.size());
+}
+
+// Under Wine the Unix path /a/b is Z:\a\b.
+std::wstring ProgramPath()
+{
+    std::wstring strPath = Wide(KESVAR_CLI_EXE);
+    for (wchar_t& c : strPath)
+        if (c == L'/')
+            c = L'\\';
+    if (!strPath.empty() && strPath[0] == L'\\')
+        strPath = L"Z:" + strPath;
+    return strPath;
+}
+
+HANDLE OpenInherited(const std::string& strPath, bool bWrite)
+{
+    SECURITY_ATTRIBUTES attributes = { sizeof attributes, nullptr, TRUE };
+    return CreateFileW(Wide(strPath).c_str(), bWrite ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, &attributes,
+                       bWrite ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+{
+    scratch.Write(".in", strInput);
+    const std::wstring strProgram = ProgramPath();
+    std::wstring strCommandLine = L"\"" + strProgram + L"\"";
+    for (const std::string& strArg : args)
+        strCommandLine += L" \"" + Wide(strArg) + L"\"";
+    const HANDLE hIn = OpenInherited(scratch.Path(".in"), false);
+    const HANDLE hOut = OpenInherited(scratch.Path(".out"), true);
+    const HANDLE hErr = OpenInherited(scratch.Path(".err"), true);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = hIn;
+    startup.hStdOutput = hOut;
+    startup.hStdError = hErr;
+    PROCESS_INFORMATION process = {};
+    CliRun run;
+    if (CreateProcessW(strProgram.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 99);
+        DWORD dwStatus = 0;
+        GetExitCodeProcess(process.hProcess, &dwStatus);
+        run.nStatus = static_cast<int>(dwStatus);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(hIn);
+    CloseHandle(hOut);
+    CloseHandle(hErr);
+    run.strOut = scratch.Read(".out");
+    run.strErr = scratch.Read(".err");
+    std::filesystem::remove(FsPath(scratch.Path(".in")));
+    std::filesystem::remove(FsPath(scratch.Path(".out")));
+    std::filesystem::remove(FsPath(scratch.Path(".err")));
+    return run;
+}
+
+#else
+
+CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+{
+    scratch.Write(".in", strInput);
+    std::vector<char*> argv;
+    std::string strProgram = KESVAR_CLI_EXE;
+    argv.push_back(strProgram.data());
+    std::vector<std::string> copies = args;
+    for (std::string& strArg : copies)
+        argv.push_back(strArg.data());
+    argv.push_back(nullptr);
+    CliRun run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fdIn = open(scratch.Path(".in").c_str(), O_RDONLY);
+        const int fdOut = open(scratch.Path(".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fdErr = open(scratch.Path(".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fdIn, 0);
+        dup2(fdOut, 1);
+        dup2(fdErr, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int nWait = 0;
+    if (pid > 0 && waitpid(pid, &nWait, 0) == pid && WIFEXITED(nWait))
+        run.nStatus = WEXITSTATUS(nWait);
+    run.strOut = scratch.Read(".out");
+    run.strErr = scratch.Read(".err");
+    for (const char* pszName : { ".in", ".out", ".err" })
+        std::filesystem::remove(scratch.Path(pszName));
+    return run;
+}
+
+#endif

@@ -1,0 +1,43 @@
+// Runs the real kesvar-cli as a process, with its standard streams in files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CliRun
+{
+    int nStatus = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+// A folder of its own for the test's files, removed afterwards.
+class CliScratch
+{
+public:
+    CliScratch();
+    ~CliScratch();
+    CliScratch(const CliScratch&) = delete;
+    CliScratch& operator=(const CliScratch&) = delete;
+
+    // A path in the folder, as the program takes it (UTF-8).
+    std::string Path(const std::string& strName) const;
+    void Write(const std::string& strName, const std::string& strBytes) const;
+    std::string Read(const std::string& strName) const;
+    // The names in the folder.
+    std::vector<std::string> Names() const;
+
+private:
+    std::string m_strFolder;
+};
+
+// Arguments in UTF-8; strInput goes to standard input.
+CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args,
+                    const std::string& strInput = std::string());
+
+// Line end of the program's text output.
+#ifdef _WIN32
+constexpr char CLI_NEWLINE[] = "\r\n";
+#else
+constexpr char CLI_NEWLINE[] = "\n";
+#endif
