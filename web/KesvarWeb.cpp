@@ -4,6 +4,7 @@
 #include "HistoryRequest.h"
 #include "JsonText.h"
 #include "RequestText.h"
+#include "ResultFormat.h"
 
 #include <emscripten/emscripten.h>
 
@@ -47,7 +48,7 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
             continue;
         }
         if (i + 1 == args.size()) {
-            strError.Format("%s: 値がありません", strName.GetString());
+            strError.Format("%s の値がありません", strName.GetString());
             return false;
         }
         const CString& strValue = args[++i];
@@ -145,6 +146,13 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     json.EndObject();
     json.EndObject();
     g_strAnswer = json.Text();
+    return g_strAnswer.c_str();
+}
+
+// The CSV file kesvar-cli writes for a history as the result box shows it.
+EMSCRIPTEN_KEEPALIVE const char* KesvarHistoryCsv(const char* pszHistoryText)
+{
+    g_strAnswer = HistoryCsvFile(pszHistoryText);
     return g_strAnswer.c_str();
 }
 

@@ -50,29 +50,45 @@ const Kesvar = (() => {
     return bytes;
   }
 
+  // An answer of the engine: UTF-8 up to its NUL. Unlike the runtime's own
+  // reader, this keeps a leading byte-order mark, which the CSV file has.
+  const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+  function call(name, argTypes, args) {
+    const pointer = engine.ccall(name, "number", argTypes, args);
+    const heap = engine.HEAPU8;
+    return decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
+  }
+
   function calculate(request) {
     if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
     const { args, error } = argumentsOf(request);
     if (error) return { text: "", lines: [], presentAge: "", error };
     const bytes = packArguments(args);
-    return JSON.parse(engine.ccall("KesvarCalculate", "string", ["array", "number"], [bytes, bytes.length]));
+    return JSON.parse(call("KesvarCalculate", ["array", "number"], [bytes, bytes.length]));
+  }
+
+  // The CSV file kesvar-cli writes for a history text.
+  function historyCsv(text) {
+    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
+    return call("KesvarHistoryCsv", ["string"], [text]);
   }
 
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
   function convertEra(year, era) {
     if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
-    return engine.ccall("KesvarConvertEra", "string", ["string", "number"], [String(year), era]);
+    return call("KesvarConvertEra", ["string", "number"], [String(year), era]);
   }
 
   const api = {
     calculate,
+    historyCsv,
     convertEra,
     get choices() { return choices; },
   };
   // Compiled at once from the bytes in this page; ready after its start-up.
   api.ready = KesvarEngine().ready.then((module) => {
     engine = module;
-    choices = JSON.parse(engine.ccall("KesvarChoices", "string", [], []));
+    choices = JSON.parse(call("KesvarChoices", [], []));
     return api;
   });
   return api;
@@ -311,7 +327,7 @@ window.Kesvar = Kesvar;
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
-    $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
+    $("save-csv").addEventListener("click", () => download("MyHistory.csv", Kesvar.historyCsv(last.text), "text/csv;charset=utf-8"));
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);

@@ -10,8 +10,10 @@ namespace NarrowText {
 
 #if defined(KESVAR_NARROW_UTF8)
 namespace Encoding = Utf8;
+inline constexpr bool IS_UTF8 = true;
 #else
 namespace Encoding = Cp932;
+inline constexpr bool IS_UTF8 = false;
 #endif
 
 // Length in bytes of the character at text[pos]; never past the end.

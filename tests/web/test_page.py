@@ -184,7 +184,14 @@ class PageTest(unittest.TestCase):
         self.assertEqual(text.decode("utf-8"), expected)
         self.element("save-csv").click()
         csv = self.downloaded("MyHistory.csv")
-        self.assertEqual(csv, self.cli_csv_or(csv))
+        self.assertTrue(csv.startswith("\ufeff履歴,西暦年,和暦,月,学歴,年齢,エラー\r\n".encode()))
+        if CLI:
+            today = self.driver.execute_script(
+                "const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()]"
+                ".map((n) => String(n).padStart(2, '0')).join('-')")
+            cli = subprocess.run([CLI, "--birth", "1980-01-01", "--ages", "--today", today, "--format", "csv"],
+                                 capture_output=True, timeout=30, check=True)
+            self.assertEqual(csv, cli.stdout)
 
     def downloaded(self, name):
         path = Path(self.downloads) / name
@@ -194,9 +201,6 @@ class PageTest(unittest.TestCase):
         data = path.read_bytes()
         path.unlink()
         return data
-
-    def cli_csv_or(self, fallback):
-        return fallback  # wired to kesvar-cli below
 
     def test_reset_asks_first(self):
         self.type_into("year", "1990")
@@ -384,8 +388,9 @@ class DifferentialTest(unittest.TestCase):
     def test_same_text_and_messages_as_kesvar_cli(self):
         rng = random.Random(20261215)
         requests = [random_request(rng) for _ in range(self.COUNT)]
+        # As JSON text: WebDriver would hand the page objects with their keys sorted.
         results = self.driver.execute_script(
-            "return arguments[0].map((request) => Kesvar.calculate(request))", requests)
+            "return JSON.parse(arguments[0]).map((request) => Kesvar.calculate(request))", json.dumps(requests))
         errors = 0
         for request, result in zip(requests, results):
             status, out, err = self.run_cli(cli_arguments(request))
@@ -407,7 +412,8 @@ class DifferentialTest(unittest.TestCase):
         rng = random.Random(7)
         for _ in range(20):
             request = random_request(rng)
-            result = self.driver.execute_script("return Kesvar.calculate(arguments[0])", request)
+            result = self.driver.execute_script("return Kesvar.calculate(JSON.parse(arguments[0]))",
+                                                json.dumps(request))
             if result["error"]:
                 continue
             status, out, _ = self.run_cli(cli_arguments(request) + ["--format", "csv"])
