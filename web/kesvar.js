@@ -124,6 +124,7 @@ window.Kesvar = Kesvar;
     vocational: "vocational", university: "university", path: "paths" };
   const DATE_IDS = ["year", "month", "day"];
   const DEFAULT_DATE = { year: "1980", month: "1", day: "1" };
+  const BIRTH_ERROR = "生年月日が正しい日付ではありません。";
 
   let choices = null;
   let last = null;
@@ -185,7 +186,7 @@ window.Kesvar = Kesvar;
       if (element.type === "checkbox") {
         element.checked = value === true;
       } else if (element.tagName === "SELECT") {
-        if (typeof value === "string" && value in element.options && element.options[value]) element.value = value;
+        if (typeof value === "string" && element.options[Number(value)]) element.value = value;
       } else if (typeof value === "string" && /^\d{0,4}$/.test(value)) {
         element.value = value.slice(0, element.maxLength > 0 ? element.maxLength : 4);
       }
@@ -246,11 +247,10 @@ window.Kesvar = Kesvar;
     const birthError = result.error !== null && result.invalid === "birth";
     for (const id of DATE_IDS) $(id).setAttribute("aria-invalid", String(birthError));
     $("birth-error").hidden = !birthError;
-    $("birth-error").textContent = birthError ? result.error : "";
     $("history").hidden = result.error !== null;
     $("refusal").hidden = result.error === null;
     if (result.error === null) $("history").textContent = result.text;
-    else $("refusal").textContent = result.error;
+    else $("refusal").textContent = birthError ? BIRTH_ERROR : result.error;
     for (const id of ["copy", "save-text", "save-csv"]) $(id).disabled = result.error !== null;
     $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
   }
@@ -260,12 +260,19 @@ window.Kesvar = Kesvar;
     $("status").textContent = "";
   }
 
+  // Digits only, as in the window's number edits; full-width ones, as a
+  // Japanese input method types them, become plain.
+  function keepDigits(input, others) {
+    const plain = input.value.replace(/[０-９]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xFEE0));
+    const kept = plain.replace(others, "");
+    if (kept !== input.value) input.value = kept;
+  }
+
   function onInput(event) {
+    // Mid-composition the text is not typed yet; its end brings a change.
+    if (event.isComposing) return;
     const target = event.target;
-    // Digits only, as in the window's number edits.
-    if (target.tagName === "INPUT" && target.type !== "checkbox" && /\D/.test(target.value)) {
-      target.value = target.value.replace(/\D/g, "");
-    }
+    if (target.tagName === "INPUT" && target.type !== "checkbox") keepDigits(target, /\D/g);
     if (target.id === "final") applyEnableRule();
     recalculate();
     save();
@@ -308,7 +315,8 @@ window.Kesvar = Kesvar;
   }
 
   function onConverterInput(event) {
-    if (event.target.tagName === "INPUT") event.target.value = event.target.value.replace(/[^\d-]/g, "");
+    if (event.isComposing) return;
+    if (event.target.tagName === "INPUT") keepDigits(event.target, /[^\d-]/g);
     convert();
   }
 

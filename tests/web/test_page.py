@@ -125,6 +125,11 @@ class PageTest(unittest.TestCase):
         self.tick("年齢を表示する")
         self.type_into("retake-6", "")
         self.assert_history(DEFAULT_LINES)
+        # Full-width digits, as a Japanese input method types them, become plain.
+        self.choose("era", "西暦")
+        self.type_into("year", "１９８１")
+        self.assertEqual(self.element("year").get_attribute("value"), "1981")
+        self.assertEqual(self.history_lines()[0], "西暦 1987年(昭和 62年) 4月　小学校入学")
 
     def test_refusal_shows_the_message_where_the_history_was(self):
         self.choose("final", "大学院修士")
@@ -144,6 +149,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.element(element_id).get_attribute("aria-invalid"), "true")
         self.assertTrue(self.element("birth-error").is_displayed())
         self.assertFalse(self.element("history").is_displayed())
+        self.assertEqual(self.element("refusal").text, "生年月日が正しい日付ではありません。")
         self.type_into("day", "29")
         self.assertEqual(self.element("day").get_attribute("aria-invalid"), "false")
         self.assertFalse(self.element("birth-error").is_displayed())
