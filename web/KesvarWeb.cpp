@@ -1,4 +1,5 @@
-// The page's way into the engine: three C functions that answer in JSON text.
+// The page's way into the engine: C functions that take and give UTF-8,
+// the structured answers as JSON text.
 #include "Calculation.h"
 #include "EraConversion.h"
 #include "HistoryRequest.h"
@@ -25,8 +26,13 @@ std::vector<CString> SplitArguments(const char* pArgs, int nLength)
 }
 
 // The options as kesvar-cli names them, into the texts of one request.
+// Unlike kesvar-cli, which wants a birth date, a script may leave it out
+// like any other input and gets the window's default.
 bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString& strError)
 {
+    const CHistoryData defaults;
+    texts.birth.strName = "--birth";
+    texts.birth.strValue.Format("%d-%d-%d", defaults.m_nBirthYear, defaults.m_nBirthMonth, defaults.m_nBirthDay);
     const struct
     {
         LPCSTR pszName;
@@ -64,7 +70,7 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
         else if (strName == "--option")
             texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
         else if (!bKnown) {
-            strError.Format("%s: 不明なオプションです", strName.GetString());
+            strError.Format("使えない引数です: %s", strName.GetString());
             return false;
         }
     }

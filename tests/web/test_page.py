@@ -248,6 +248,31 @@ class PageTest(unittest.TestCase):
                 "return document.getElementById('converter-result').textContent")
             self.assertEqual(text, expected, (era, year))
 
+    def test_script_interface(self):
+        calculate = "return Kesvar.calculate(JSON.parse(arguments[0]))"
+        example = {"birth": "1980-01-01", "final": "大学", "outcome": "卒業",
+                   "retake": {"大学": 1}, "repeat": {"高校": 1},
+                   "highSchool": "3年制", "vocational": "2年制", "university": "4年制",
+                   "path": "高校/高専から普通に大学へ進学", "options": ["大学は秋季入学"],
+                   "ages": True, "today": "2031-07-09"}
+        result = self.driver.execute_script(calculate, json.dumps(example))
+        self.assertIsNone(result["error"])
+        self.assertEqual(result["lines"][0], {"text": "西暦 1986年(昭和 61年) 4月　小学校入学(6歳)", "year": 1986,
+                                              "era": "昭和61年", "month": 4, "event": "小学校入学", "age": 6})
+        self.assertEqual(result["lines"][-1]["text"], "西暦 2004年(平成 16年) 9月　大学卒業(24歳)")
+        self.assertEqual(result["presentAge"], "現在の年齢は51歳と189日です。")
+        self.assertEqual(result["text"], "\r\n".join([line["text"] for line in result["lines"]]
+                                                     + [result["presentAge"]]))
+        # Missing keys take the window's defaults, the birth date included.
+        defaults = self.driver.execute_script(calculate, json.dumps({"today": "2031-07-09"}))
+        self.assertEqual(defaults["text"].split("\r\n")[:-1], DEFAULT_LINES)
+        self.assertIsNone(defaults["lines"][0]["age"])
+        for request, error in (({"final": "修士", "university": "6ヶ月制(放送)"}, BROADCAST_REFUSAL),
+                               ({"weight": 60}, "不明な項目です: weight"),
+                               ({"final": "幼稚園"}, "--final「幼稚園」: 学歴の一覧にありません")):
+            result = self.driver.execute_script(calculate, json.dumps(request))
+            self.assertEqual((result["error"], result["text"], result["lines"]), (error, "", []))
+
     def test_every_input_is_labelled_and_reached_by_keyboard(self):
         unlabelled = self.driver.execute_script("""
             return [...document.querySelectorAll('input, select, button')]
