@@ -5,6 +5,8 @@ controls, and its script interface against kesvar-cli.
         /usr/bin/python3 -m unittest tests/web/test_page.py
 """
 
+import functools
+import http.server
 import json
 import os
 import random
@@ -12,6 +14,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -248,6 +251,21 @@ class PageTest(unittest.TestCase):
                 "return document.getElementById('converter-result').textContent")
             self.assertEqual(text, expected, (era, year))
 
+    def test_works_from_a_static_host(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(HTML.parent))
+        handler.log_message = lambda *args: None
+        with http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler) as server:
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            try:
+                url = f"http://127.0.0.1:{server.server_address[1]}/{HTML.name}"
+                self.driver.get_log("performance")
+                self.driver.get(url)
+                self.assertIs(self.driver.execute_async_script(SETTLED), True)
+                self.assert_history(DEFAULT_LINES)
+                self.assertEqual([u for u in self.requested_urls() if not u.startswith("data:")], [url])
+            finally:
+                server.shutdown()
+
     def test_script_interface(self):
         calculate = "return Kesvar.calculate(JSON.parse(arguments[0]))"
         example = {"birth": "1980-01-01", "final": "大学", "outcome": "卒業",
@@ -304,15 +322,19 @@ class PageTest(unittest.TestCase):
         finally:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    def test_no_request_leaves_the_page(self):
-        self.driver.get_log("performance")
-        self.open_page()
-        self.choose("final", "大学院博士")
+    def requested_urls(self):
         urls = []
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
             if message["method"] == "Network.requestWillBeSent":
                 urls.append(message["params"]["request"]["url"])
+        return urls
+
+    def test_no_request_leaves_the_page(self):
+        self.driver.get_log("performance")
+        self.open_page()
+        self.choose("final", "大学院博士")
+        urls = self.requested_urls()
         self.assertTrue(urls)
         self.assertEqual([u for u in urls if not u.startswith(("file:", "data:"))], [])
         policy = self.driver.execute_script(
