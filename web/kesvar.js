@@ -37,9 +37,10 @@ const Kesvar = (() => {
     return { args };
   }
 
+  const encoder = new TextEncoder();
+
   // NUL-separated UTF-8, so that no value can reach into the next one.
   function packArguments(args) {
-    const encoder = new TextEncoder();
     const parts = args.map((arg) => encoder.encode(arg.replace(/\0/g, "")));
     const bytes = new Uint8Array(parts.reduce((n, part) => n + part.length + 1, 0));
     let at = 0;
@@ -50,33 +51,43 @@ const Kesvar = (() => {
     return bytes;
   }
 
+  // Lends the engine a NUL-terminated copy of the bytes for one call; on the
+  // heap, as a request may be larger than the engine's stack.
+  function withBytes(bytes, use) {
+    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
+    const pointer = engine._malloc(bytes.length + 1);
+    engine.HEAPU8.set(bytes, pointer);
+    engine.HEAPU8[pointer + bytes.length] = 0;
+    try {
+      return use(pointer);
+    } finally {
+      engine._free(pointer);
+    }
+  }
+
   // An answer of the engine: UTF-8 up to its NUL. Unlike the runtime's own
   // reader, this keeps a leading byte-order mark, which the CSV file has.
   const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
-  function call(name, argTypes, args) {
-    const pointer = engine.ccall(name, "number", argTypes, args);
+  function answer(pointer) {
     const heap = engine.HEAPU8;
     return decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
   }
 
   function calculate(request) {
-    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
     const { args, error } = argumentsOf(request);
     if (error) return { text: "", lines: [], presentAge: "", error };
     const bytes = packArguments(args);
-    return JSON.parse(call("KesvarCalculate", ["array", "number"], [bytes, bytes.length]));
+    return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
   }
 
   // The CSV file kesvar-cli writes for a history text.
   function historyCsv(text) {
-    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
-    return call("KesvarHistoryCsv", ["string"], [text]);
+    return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
   }
 
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
   function convertEra(year, era) {
-    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
-    return call("KesvarConvertEra", ["string", "number"], [String(year), era]);
+    return withBytes(encoder.encode(String(year)), (pointer) => answer(engine._KesvarConvertEra(pointer, era)));
   }
 
   const api = {
@@ -88,7 +99,7 @@ const Kesvar = (() => {
   // Compiled at once from the bytes in this page; ready after its start-up.
   api.ready = KesvarEngine().ready.then((module) => {
     engine = module;
-    choices = JSON.parse(call("KesvarChoices", [], []));
+    choices = JSON.parse(answer(engine._KesvarChoices()));
     return api;
   });
   return api;
