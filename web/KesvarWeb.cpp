@@ -125,7 +125,7 @@ void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int n
 
 extern "C" {
 
-// The window's lists, labels and default choices.
+// The window's lists, labels and defaults.
 EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
 {
     JsonText json;
@@ -141,7 +141,11 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "retakeLabels", RETAKE_LABELS, STAGE_COUNT);
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
+    const CHistoryData defaults;
     json.Key("defaults").BeginObject();
+    json.Key("year").Number(defaults.m_nBirthYear);
+    json.Key("month").Number(defaults.m_nBirthMonth);
+    json.Key("day").Number(defaults.m_nBirthDay);
     json.Key("era").Number(DEFAULT_ERA);
     json.Key("final").Number(DEFAULT_FINAL_LEVEL);
     json.Key("outcome").Number(DEFAULT_OUTCOME);

@@ -134,7 +134,6 @@ window.Kesvar = Kesvar;
   const LISTS = { era: "eras", final: "levels", outcome: "outcomes", highSchool: "highSchool",
     vocational: "vocational", university: "university", path: "paths" };
   const DATE_IDS = ["year", "month", "day"];
-  const DEFAULT_DATE = { year: "1980", month: "1", day: "1" };
   const BIRTH_ERROR = "生年月日が正しい日付ではありません。";
 
   let choices = null;
@@ -175,7 +174,7 @@ window.Kesvar = Kesvar;
 
   function setDefaults() {
     for (const id of Object.keys(LISTS)) $(id).value = String(choices.defaults[id]);
-    for (const [id, value] of Object.entries(DEFAULT_DATE)) $(id).value = value;
+    for (const id of DATE_IDS) $(id).value = String(choices.defaults[id]);
     for (const input of countInputs()) input.value = "0";
     for (const input of form.querySelectorAll("input[type=checkbox]")) input.checked = false;
   }
@@ -183,8 +182,7 @@ window.Kesvar = Kesvar;
   // Every input by id: the value of a text or list, the mark of a box.
   function formState() {
     const state = {};
-    for (const element of form.elements) {
-      if (!element.id || element.type === "button") continue;
+    for (const element of form.querySelectorAll("input, select")) {
       state[element.id] = element.type === "checkbox" ? element.checked : element.value;
     }
     return state;
