@@ -120,43 +120,51 @@ void UseToday(const CalendarDay& today)
 
 bool Calculate(const HistoryRequest& request, CHistoryData& history, CalculationResult& result)
 {
-    result.rows.clear();
-    result.strPresentAge.clear();
     result.strMessage.clear();
-    result.strText.Empty();
     result.bDone = false;
     const int nRefusal = ApplyRequest(request, history);
-    if (nRefusal != REFUSAL_NONE) {
-        result.strMessage = RefusalMessage(nRefusal);
-        return false;
-    }
     try {
-        result.strText = history.MakeHistory();
+        if (nRefusal == REFUSAL_NONE) {
+            result.strText = history.MakeHistory();
+            ReadHistoryText(result.strText, result);
+            result.bDone = true;
+            return true;
+        }
+        result.strMessage = RefusalMessage(nRefusal);
     } catch (const CException& e) {
         result.strMessage = e.GetErrorMessage().GetString();
-        return false;
     }
-    ReadHistoryText(result.strText, result);
-    result.bDone = true;
-    return true;
+    result.strText.Empty();
+    result.rows.clear();
+    result.strPresentAge.clear();
+    return false;
 }
 
 void ReadHistoryText(const CString& strText, CalculationResult& result)
 {
-    result.rows.clear();
+    // The rows of the last call are reused: a sheet's persons would otherwise
+    // allocate every line anew.
+    size_t nRows = 0;
     const char* p = strText.GetString();
     const char* pEnd = p + strText.GetLength();
     for (;;) {
-        const char* pLineEnd = p;
-        while (pLineEnd < pEnd && !(pLineEnd[0] == '\r' && pLineEnd + 1 < pEnd && pLineEnd[1] == '\n'))
-            ++pLineEnd;
-        if (pLineEnd == pEnd) {
+        const char* pLineEnd = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(pEnd - p)));
+        while (pLineEnd && !(pLineEnd + 1 < pEnd && pLineEnd[1] == '\n'))
+            pLineEnd = static_cast<const char*>(std::memchr(pLineEnd + 1, '\r', static_cast<size_t>(pEnd - pLineEnd - 1)));
+        if (!pLineEnd) {
             // The last line, without a line break, is the present-age sentence.
             result.strPresentAge.assign(p, pEnd);
+            result.rows.resize(nRows);
             return;
         }
-        result.rows.emplace_back();
-        ReadLine(p, pLineEnd, result.rows.back());
+        if (nRows == result.rows.size())
+            result.rows.emplace_back();
+        HistoryRow& row = result.rows[nRows++];
+        row.nYear = row.nMonth = row.nAge = 0;
+        row.bAge = false;
+        row.strEraYear.clear();
+        row.strEvent.clear();
+        ReadLine(p, pLineEnd, row);
         p = pLineEnd + 2;
     }
 }

@@ -131,8 +131,9 @@ void AppendCsvField(std::string& strOut, const char* pText, size_t nLength)
 {
     bool bQuote = false;
     for (size_t i = 0; i < nLength && !bQuote; ++i) {
-        const char c = pText[i];
-        bQuote = c == ',' || c == '"' || c == '\r' || c == '\n';
+        // All four are at or below ','; most bytes of a field are above it.
+        const unsigned char c = static_cast<unsigned char>(pText[i]);
+        bQuote = c <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n');
     }
     if (!bQuote) {
         strOut.append(pText, nLength);

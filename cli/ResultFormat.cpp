@@ -13,9 +13,16 @@ const char kCsvNewline[] = "\r\n";
 
 void AppendNumber(std::string& strOut, int nValue)
 {
-    char szNumber[16];
-    const int nLength = std::snprintf(szNumber, sizeof szNumber, "%d", nValue);
-    strOut.append(szNumber, static_cast<size_t>(nLength));
+    char szDigits[12];
+    char* p = szDigits + sizeof szDigits;
+    long long nRest = nValue < 0 ? -static_cast<long long>(nValue) : nValue;
+    do {
+        *--p = static_cast<char>('0' + nRest % 10);
+        nRest /= 10;
+    } while (nRest > 0);
+    if (nValue < 0)
+        *--p = '-';
+    strOut.append(p, static_cast<size_t>(szDigits + sizeof szDigits - p));
 }
 
 // Messages keep their line breaks as LF, as a spreadsheet cell does.

@@ -127,6 +127,22 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, Tex
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, fields, bDone ? &m_result : nullptr, m_strError, strOut);
 }
 
+// A column's value in engine text. Sheets repeat their values (大学, 卒業),
+// so each column remembers its last conversion.
+const std::string& CPersonJob::EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding)
+{
+    if (m_lastValues.size() <= nColumn)
+        m_lastValues.resize(nColumn + 1);
+    LastValue& last = m_lastValues[nColumn];
+    if (last.strField != strField || last.encoding != encoding) {
+        last.strField = strField;
+        last.encoding = encoding;
+        last.strValue.clear();
+        TextCodec::Append(encoding, TextEncoding::Cp932, strField.data(), strField.size(), last.strValue);
+    }
+    return last.strValue;
+}
+
 bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request)
 {
     m_strError.clear();
@@ -143,11 +159,10 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
         const SheetColumn& column = columns[i];
         if (column.nKind == COLUMN_COPIED)
             continue;
-        m_strValue.clear();
-        TextCodec::Append(encoding, TextEncoding::Cp932, fields[i].data(), fields[i].size(), m_strValue);
-        const NamedText text = { column.strName, m_strValue.c_str() };
+        const std::string& strValue = EngineValue(i, fields[i], encoding);
+        const NamedText text = { column.strName, strValue.c_str() };
         // An empty cell leaves the command line's value.
-        if (m_strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
+        if (strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
             && column.nKind != COLUMN_REPEAT)
             continue;
         switch (column.nKind) {
@@ -176,7 +191,7 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
         case COLUMN_REPEAT: {
             std::vector<CountText>& counts = m_texts.counts[column.nKind == COLUMN_RETAKE ? COUNT_RETAKE : COUNT_REPEAT];
             if (column.nArgument != 0) {
-                if (!m_strValue.empty())
+                if (!strValue.empty())
                     counts.push_back({ text.strName, column.nArgument, text.strValue });
             } else {
                 for (const CString& strEntry : Entries(text.strValue))
@@ -186,7 +201,7 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
         }
         case COLUMN_FLAG:
             if (column.nArgument != FLAG_BY_LABEL) {
-                if (!m_strValue.empty())
+                if (!strValue.empty())
                     m_texts.flags.push_back({ text.strName, column.nArgument, text.strValue });
             } else {
                 for (const CString& strEntry : Entries(text.strValue))

@@ -74,6 +74,14 @@ public:
 
 private:
     bool ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request);
+    const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);
+
+    struct LastValue
+    {
+        std::string strField;
+        TextEncoding encoding = TextEncoding::Utf8;
+        std::string strValue;
+    };
 
     const CSheetLayout& m_layout;
     const RequestTexts& m_base;
@@ -83,5 +91,5 @@ private:
     CHistoryData m_history;
     CalculationResult m_result;
     std::string m_strError;
-    std::string m_strValue;
+    std::vector<LastValue> m_lastValues;
 };

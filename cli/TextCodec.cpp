@@ -1,5 +1,12 @@
 #include "TextCodec.h"
 
+#include "Cp932.h"
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+
 #if defined(_WIN32)
 #include <windows.h>
 #elif !defined(__EMSCRIPTEN__)
@@ -62,10 +69,10 @@ bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
 
 // The web page's text is UTF-8 from end to end: nothing to convert, and no
 // converter's tables to carry.
-bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
+static bool SystemAppend(TextEncoding, TextEncoding, const char* pText, size_t nLength, std::string& strOut)
 {
     strOut.append(pText, nLength);
-    return from == to || IsAscii(pText, nLength);
+    return false;
 }
 
 #elif defined(_WIN32)
@@ -102,17 +109,26 @@ std::string TextCodec::FromWide(TextEncoding to, const wchar_t* pText, size_t nL
     return strOut;
 }
 
-bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
+static bool SystemAppend(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
 {
-    if (from == to || IsAscii(pText, nLength)) {
-        strOut.append(pText, nLength);
-        return true;
-    }
     // Strict first, so that a character without a counterpart is noticed.
     const UINT nFrom = CodePage(from);
     const int nChars = MultiByteToWideChar(nFrom, MB_ERR_INVALID_CHARS, pText, static_cast<int>(nLength), nullptr, 0);
     bool bExact = nChars > 0;
-    const std::wstring strWide = ToWide(from, pText, nLength);
+    std::wstring strWide = TextCodec::ToWide(from, pText, nLength);
+    if (to == TextEncoding::Cp932) {
+        // A character beyond the 16-bit range has no Shift-JIS code: one '?'
+        // for its two halves.
+        std::wstring strSingle;
+        for (size_t i = 0; i < strWide.size(); ++i) {
+            const bool bPair = strWide[i] >= 0xD800 && strWide[i] <= 0xDBFF && i + 1 < strWide.size()
+                && strWide[i + 1] >= 0xDC00 && strWide[i + 1] <= 0xDFFF;
+            strSingle += bPair ? L'?' : strWide[i];
+            i += bPair ? 1 : 0;
+            bExact = bExact && !bPair;
+        }
+        strWide.swap(strSingle);
+    }
     BOOL bDefaultUsed = FALSE;
     const UINT nTo = CodePage(to);
     BOOL* pDefaultUsed = nTo == CP_UTF8 ? nullptr : &bDefaultUsed;
@@ -136,25 +152,42 @@ const char* IconvName(TextEncoding encoding)
 
 // One converter per direction and thread: opening one costs more than most
 // conversions, and a converter keeps state, so threads cannot share one.
+class CConverters
+{
+public:
+    ~CConverters()
+    {
+        for (iconv_t converter : m_converters)
+            if (converter != kNone)
+                iconv_close(converter);
+    }
+
+    iconv_t Get(TextEncoding from, TextEncoding to)
+    {
+        iconv_t& converter = m_converters[from == TextEncoding::Utf8 ? 0 : 1];
+        if (converter == kNone)
+            converter = iconv_open(IconvName(to), IconvName(from));
+        return converter;
+    }
+
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+private:
+    iconv_t m_converters[2] = { kNone, kNone };
+};
+
 iconv_t Converter(TextEncoding from, TextEncoding to)
 {
-    thread_local iconv_t s_converters[2] = { reinterpret_cast<iconv_t>(-1), reinterpret_cast<iconv_t>(-1) };
-    iconv_t& converter = s_converters[from == TextEncoding::Utf8 ? 0 : 1];
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        converter = iconv_open(IconvName(to), IconvName(from));
-    return converter;
+    thread_local CConverters s_converters;
+    return s_converters.Get(from, to);
 }
 
 } // namespace
 
-bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
+static bool SystemAppend(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
 {
-    if (from == to || IsAscii(pText, nLength)) {
-        strOut.append(pText, nLength);
-        return true;
-    }
     const iconv_t converter = Converter(from, to);
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (converter == CConverters::kNone) {
         strOut.append(nLength, '?');
         return false;
     }
@@ -196,3 +229,85 @@ bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, si
 }
 
 #endif
+
+namespace {
+
+// Shift-JIS to UTF-8 a character at a time: the system converts each
+// character once and the result is remembered, as the same few characters
+// make up nearly all of the engine's text. An entry holds the UTF-8 bytes,
+// their count in bits 24-25 (0: no such character) and bit 31 once known.
+std::atomic<uint32_t> g_cp932ToUtf8[0x10000];
+constexpr uint32_t ENTRY_KNOWN = 0x80000000u;
+
+// The system's answer for one character, remembered.
+uint32_t LearnCp932(const char* pChar, size_t nBytes, unsigned nCode)
+{
+    std::string strUtf8;
+    uint32_t nEntry = ENTRY_KNOWN;
+    if (SystemAppend(TextEncoding::Cp932, TextEncoding::Utf8, pChar, nBytes, strUtf8) && !strUtf8.empty()
+        && strUtf8.size() <= 3) {
+        nEntry |= static_cast<uint32_t>(strUtf8.size()) << 24;
+        for (size_t i = 0; i < strUtf8.size(); ++i)
+            nEntry |= static_cast<uint32_t>(static_cast<unsigned char>(strUtf8[i])) << (8 * i);
+    }
+    g_cp932ToUtf8[nCode].store(nEntry, std::memory_order_relaxed);
+    return nEntry;
+}
+
+inline uint32_t Cp932Entry(const char* pChar, size_t nBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pChar);
+    const unsigned nCode = nBytes == 2 ? (p[0] << 8 | p[1]) : p[0];
+    const uint32_t nEntry = g_cp932ToUtf8[nCode].load(std::memory_order_relaxed);
+    return (nEntry & ENTRY_KNOWN) ? nEntry : LearnCp932(pChar, nBytes, nCode);
+}
+
+bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
+{
+    // No character grows beyond three bytes; one more lets a character be
+    // stored as a whole word.
+    const size_t nStart = strOut.size();
+    strOut.resize(nStart + nLength * 3 + 1);
+    char* pOut = strOut.data() + nStart;
+    bool bExact = true;
+    size_t i = 0;
+    while (i < nLength) {
+        if (static_cast<unsigned char>(pText[i]) < 0x80) {
+            *pOut++ = pText[i++];
+            continue;
+        }
+        const size_t nBytes = static_cast<size_t>(Cp932::CharLength(pText, static_cast<int>(i), static_cast<int>(nLength)));
+        const uint32_t nEntry = Cp932Entry(pText + i, nBytes);
+        const size_t nUtf8 = (nEntry >> 24) & 3;
+        if (nUtf8 == 0) {
+            // Not a character: its first byte stands for it.
+            *pOut++ = '?';
+            bExact = false;
+            ++i;
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
+            pOut += nUtf8;
+        } else {
+            for (size_t k = 0; k < nUtf8; ++k)
+                *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+        }
+        i += nBytes;
+    }
+    strOut.resize(static_cast<size_t>(pOut - strOut.data()));
+    return bExact;
+}
+
+} // namespace
+
+bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
+{
+    if (from == to || IsAscii(pText, nLength)) {
+        strOut.append(pText, nLength);
+        return true;
+    }
+    if (from == TextEncoding::Cp932)
+        return AppendCp932AsUtf8(pText, nLength, strOut);
+    return SystemAppend(from, to, pText, nLength, strOut);
+}

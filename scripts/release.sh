@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release of both programs, x86 (the shipping build) and x64, and
-# puts each pair side by side in one zip under dist/ with the read-me files
-# and kesvar.html, the same calculator as one web page.
+# Builds the release of both programs and kesvar-cli, x86 (the shipping build)
+# and x64, and puts each set side by side in one zip under dist/ with the
+# read-me files and kesvar.html, the same calculator as one web page.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,7 +14,8 @@ for arch in x86:win32 x64:win64; do
     name=Kesvar-${arch%%:*}
     stage=$(mktemp -d)
     mkdir "$stage/$name"
-    cp "build/${arch#*:}/bin/Kesvar.exe" "build/${arch#*:}/bin/Dorvanta.exe" build/web/kesvar.html "$stage/$name/"
+    cp "build/${arch#*:}/bin/Kesvar.exe" "build/${arch#*:}/bin/Dorvanta.exe" "build/${arch#*:}/bin/kesvar-cli.exe" \
+        build/web/kesvar.html "$stage/$name/"
     # Windows read-mes: CR LF, and a byte-order mark so that Notepad reads UTF-8.
     for lang in ja en; do
         { printf '\xef\xbb\xbf'; sed 's/$/\r/' "packaging/readme-$lang.txt"; } >"$stage/$name/readme-$lang.txt"

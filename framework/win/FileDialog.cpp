@@ -11,6 +11,15 @@
 
 namespace {
 
+// The extension of a pattern such as "*.csv"; empty for any other.
+std::wstring PatternExtension(const CString& strPattern)
+{
+    const std::wstring strWide = AfxToWide(strPattern);
+    if (strWide.size() < 3 || strWide.compare(0, 2, L"*.") != 0 || strWide.find_first_of(L"*?;", 2) != std::wstring::npos)
+        return std::wstring();
+    return strWide.substr(2);
+}
+
 std::wstring WithDefaultExtension(std::wstring path, const std::wstring& strDefExt)
 {
     const size_t nName = path.find_last_of(L"\\/") + 1;
@@ -26,19 +35,30 @@ CFileDialog::CFileDialog(LPCSTR pszDefExt, LPCSTR pszFileName, DWORD dwFlags, CW
 {
 }
 
+void CFileDialog::AddFilter(LPCSTR pszText, LPCSTR pszPattern)
+{
+    m_filters.push_back({ pszText, pszPattern });
+}
+
 INT_PTR CFileDialog::DoModal()
 {
     FileDialogCall call = { m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
                             m_strTitle,
-                            m_strFilterText,
-                            m_strFilterPattern,
+                            m_filters,
                             m_strDefExt,
                             AfxToWide(m_strFileName),
                             m_strInitialDir,
-                            m_dwFlags };
+                            m_dwFlags,
+                            0 };
     if (!AfxShowSaveFileDialog(call))
         return IDCANCEL;
-    m_strPathName = WithDefaultExtension(call.strPathName, AfxToWide(m_strDefExt));
+    m_nFilterIndex = call.nFilterIndex >= 0 && call.nFilterIndex < static_cast<int>(m_filters.size())
+        ? call.nFilterIndex : 0;
+    // As the system's dialog does, the chosen type decides a missing extension.
+    std::wstring strExt = m_filters.empty() ? std::wstring() : PatternExtension(m_filters[m_nFilterIndex].strPattern);
+    if (strExt.empty())
+        strExt = AfxToWide(m_strDefExt);
+    m_strPathName = WithDefaultExtension(call.strPathName, strExt);
     return IDOK;
 }
 

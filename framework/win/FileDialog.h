@@ -2,8 +2,10 @@
 #pragma once
 
 #include "CString.h"
+#include "Platform.h"
 
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -14,13 +16,16 @@ public:
 
     // IDOK when the user chose a file, IDCANCEL otherwise.
     INT_PTR DoModal();
-    // The chosen file; a name typed without an extension has the default one.
+    // The chosen file; a name typed without an extension has the one of the
+    // chosen type, or the default one.
     const std::wstring& GetPathName() const { return m_strPathName; }
+    // The file type chosen, by the order the types were added.
+    int GetFilterIndex() const { return m_nFilterIndex; }
+
+    // Offers a file type: the text shown and its pattern ("*.txt").
+    void AddFilter(LPCSTR pszText, LPCSTR pszPattern);
 
     CString m_strTitle;
-    // Pairs of displayed text and pattern.
-    CString m_strFilterText;
-    CString m_strFilterPattern;
     std::wstring m_strInitialDir;
 
 private:
@@ -28,7 +33,9 @@ private:
     CString m_strFileName;
     DWORD m_dwFlags;
     CWnd* m_pParentWnd;
+    std::vector<FileFilter> m_filters;
     std::wstring m_strPathName;
+    int m_nFilterIndex = 0;
 };
 
 // The current user's desktop folder, or empty.

@@ -57,7 +57,9 @@ bool AfxShowSaveFileDialog(FileDialogCall& call)
     if (g_fileDialogResponder)
         return g_fileDialogResponder(call);
     // The filter is pairs of NUL-terminated strings, ended by an empty one.
-    std::wstring strFilter = AfxToWide(call.strFilterText) + L'\0' + AfxToWide(call.strFilterPattern) + L'\0';
+    std::wstring strFilter;
+    for (const FileFilter& filter : call.filters)
+        strFilter += AfxToWide(filter.strText) + L'\0' + AfxToWide(filter.strPattern) + L'\0';
     const std::wstring strTitle = AfxToWide(call.strTitle);
     const std::wstring strDefExt = AfxToWide(call.strDefExt);
     std::vector<wchar_t> path(32768, L'\0');
@@ -72,8 +74,10 @@ bool AfxShowSaveFileDialog(FileDialogCall& call)
     ofn.lpstrTitle = strTitle.c_str();
     ofn.Flags = call.dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
     ofn.lpstrDefExt = NullIfEmpty(strDefExt);
+    ofn.nFilterIndex = 1;
     if (!GetSaveFileNameW(&ofn))
         return false;
     call.strPathName = path.data();
+    call.nFilterIndex = ofn.nFilterIndex > 0 ? static_cast<int>(ofn.nFilterIndex) - 1 : 0;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MessageBoxCall
 {
@@ -24,16 +25,23 @@ struct ShellExecuteCall
     int nShowCmd;
 };
 
+// A file type the dialog offers: the text shown and its pattern.
+struct FileFilter
+{
+    CString strText;
+    CString strPattern;
+};
+
 struct FileDialogCall
 {
     HWND hOwner;
     CString strTitle;
-    CString strFilterText;
-    CString strFilterPattern;
+    std::vector<FileFilter> filters; // in the order offered; the first is selected
     CString strDefExt;
     std::wstring strPathName; // the proposed name; the chosen path on return
     std::wstring strInitialDir;
     DWORD dwFlags;
+    int nFilterIndex; // on return, the type chosen, from 0
 };
 
 // An empty function restores the real call.

@@ -35,6 +35,18 @@ std::string Utf8Path(const std::filesystem::path& path)
 #endif
 }
 
+void WriteFile(const std::string& strPath, const std::string& strBytes)
+{
+    std::ofstream file(FsPath(strPath), std::ios::binary | std::ios::trunc);
+    file << strBytes;
+}
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream file(FsPath(strPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 CliScratch::CliScratch()
@@ -49,15 +61,26 @@ CliScratch::CliScratch()
                      getpid()
 #endif
                          ) + "-" + std::to_string(s_nCount++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    std::filesystem::path streams = folder;
+    streams += ".streams";
+    for (const std::filesystem::path& path : { folder, streams }) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
     m_strFolder = Utf8Path(folder);
+    m_strStreams = Utf8Path(streams);
 }
 
 CliScratch::~CliScratch()
 {
     std::error_code error;
     std::filesystem::remove_all(FsPath(m_strFolder), error);
+    std::filesystem::remove_all(FsPath(m_strStreams), error);
+}
+
+std::string CliScratch::StreamPath(const char* pszStream) const
+{
+    return Utf8Path(FsPath(m_strStreams) / FsPath(std::to_string(m_nRun) + pszStream));
 }
 
 std::string CliScratch::Path(const std::string& strName) const
@@ -67,14 +90,12 @@ std::string CliScratch::Path(const std::string& strName) const
 
 void CliScratch::Write(const std::string& strName, const std::string& strBytes) const
 {
-    std::ofstream file(FsPath(Path(strName)), std::ios::binary | std::ios::trunc);
-    file << strBytes;
+    WriteFile(Path(strName), strBytes);
 }
 
 std::string CliScratch::Read(const std::string& strName) const
 {
-    std::ifstream file(FsPath(Path(strName)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadFile(Path(strName));
 }
 
 std::vector<std::string> CliScratch::Names() const
@@ -115,16 +136,17 @@ HANDLE OpenInherited(const std::string& strPath, bool bWrite)
 
 } // namespace
 
-CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
 {
-    scratch.Write(".in", strInput);
+    scratch.NextRun();
+    WriteFile(scratch.StreamPath(".in"), strInput);
     const std::wstring strProgram = ProgramPath();
     std::wstring strCommandLine = L"\"" + strProgram + L"\"";
     for (const std::string& strArg : args)
         strCommandLine += L" \"" + Wide(strArg) + L"\"";
-    const HANDLE hIn = OpenInherited(scratch.Path(".in"), false);
-    const HANDLE hOut = OpenInherited(scratch.Path(".out"), true);
-    const HANDLE hErr = OpenInherited(scratch.Path(".err"), true);
+    const HANDLE hIn = OpenInherited(scratch.StreamPath(".in"), false);
+    const HANDLE hOut = OpenInherited(scratch.StreamPath(".out"), true);
+    const HANDLE hErr = OpenInherited(scratch.StreamPath(".err"), true);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -146,19 +168,17 @@ CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& a
     CloseHandle(hIn);
     CloseHandle(hOut);
     CloseHandle(hErr);
-    run.strOut = scratch.Read(".out");
-    run.strErr = scratch.Read(".err");
-    std::filesystem::remove(FsPath(scratch.Path(".in")));
-    std::filesystem::remove(FsPath(scratch.Path(".out")));
-    std::filesystem::remove(FsPath(scratch.Path(".err")));
+    run.strOut = ReadFile(scratch.StreamPath(".out"));
+    run.strErr = ReadFile(scratch.StreamPath(".err"));
     return run;
 }
 
 #else
 
-CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
 {
-    scratch.Write(".in", strInput);
+    scratch.NextRun();
+    WriteFile(scratch.StreamPath(".in"), strInput);
     std::vector<char*> argv;
     std::string strProgram = KESVAR_CLI_EXE;
     argv.push_back(strProgram.data());
@@ -169,9 +189,9 @@ CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& a
     CliRun run;
     const pid_t pid = fork();
     if (pid == 0) {
-        const int fdIn = open(scratch.Path(".in").c_str(), O_RDONLY);
-        const int fdOut = open(scratch.Path(".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int fdErr = open(scratch.Path(".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fdIn = open(scratch.StreamPath(".in").c_str(), O_RDONLY);
+        const int fdOut = open(scratch.StreamPath(".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fdErr = open(scratch.StreamPath(".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fdIn, 0);
         dup2(fdOut, 1);
         dup2(fdErr, 2);
@@ -181,10 +201,8 @@ CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& a
     int nWait = 0;
     if (pid > 0 && waitpid(pid, &nWait, 0) == pid && WIFEXITED(nWait))
         run.nStatus = WEXITSTATUS(nWait);
-    run.strOut = scratch.Read(".out");
-    run.strErr = scratch.Read(".err");
-    for (const char* pszName : { ".in", ".out", ".err" })
-        std::filesystem::remove(scratch.Path(pszName));
+    run.strOut = ReadFile(scratch.StreamPath(".out"));
+    run.strErr = ReadFile(scratch.StreamPath(".err"));
     return run;
 }
 

@@ -27,12 +27,19 @@ public:
     // The names in the folder.
     std::vector<std::string> Names() const;
 
+    // Files for a run's standard streams, in a folder of their own: under
+    // Wine a process's handles may close a little after it has ended.
+    std::string StreamPath(const char* pszStream) const;
+    void NextRun() { ++m_nRun; }
+
 private:
     std::string m_strFolder;
+    std::string m_strStreams;
+    int m_nRun = 0;
 };
 
 // Arguments in UTF-8; strInput goes to standard input.
-CliRun RunKesvarCli(const CliScratch& scratch, const std::vector<std::string>& args,
+CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
                     const std::string& strInput = std::string());
 
 // Line end of the program's text output.

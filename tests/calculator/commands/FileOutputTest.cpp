@@ -2,6 +2,8 @@
 // then opened by the shell.
 #include "KesvarDlgFixture.h"
 
+#include "CliProcess.h"
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ public:
             if (m_strAnswer.empty())
                 return false;
             call.strPathName = m_strAnswer;
+            call.nFilterIndex = m_nFilterIndex;
             return true;
         });
     }
@@ -33,6 +36,8 @@ public:
 
     // The path the user confirms; empty for Cancel.
     std::wstring m_strAnswer;
+    // The file type the user chooses, from 0.
+    int m_nFilterIndex = 0;
     std::vector<FileDialogCall> m_calls;
 };
 
@@ -192,8 +197,12 @@ TEST_F(FileOutputTest, AsksForATextFileOnTheDesktopAndCancelWritesNothing)
     const FileDialogCall& call = m_fileDialog.m_calls[0];
     EXPECT_EQ(call.hOwner, Dlg());
     EXPECT_EQ(call.strTitle, "出力する場所を選択してください");
-    EXPECT_EQ(call.strFilterText, "*.txt");
-    EXPECT_EQ(call.strFilterPattern, "*.txt");
+    // The text file first, and so the default; CSV second.
+    ASSERT_EQ(call.filters.size(), 2u);
+    EXPECT_EQ(call.filters[0].strText, "*.txt");
+    EXPECT_EQ(call.filters[0].strPattern, "*.txt");
+    EXPECT_EQ(call.filters[1].strText, "CSV (*.csv)");
+    EXPECT_EQ(call.filters[1].strPattern, "*.csv");
     EXPECT_EQ(call.strDefExt, "txt");
     EXPECT_EQ(call.strPathName, L"MyHistory.txt");
     EXPECT_EQ(call.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
@@ -249,6 +258,38 @@ TEST_F(FileOutputTest, WritesTheResultTextByteForByteAndOpensIt)
     // Only the files written: no name without its extension, no temporary file.
     EXPECT_EQ(m_folder.Names(), (std::vector<std::wstring>{ L"MyHistory.txt", L"result.log", L"result.txt", L"v1.2" }));
     EXPECT_EQ(std::filesystem::directory_iterator(m_folder.m_path / L"v1.2")->path().filename(), L"result.txt");
+}
+
+// The CSV type: the same file as kesvar-cli makes for the same inputs.
+TEST_F(FileOutputTest, CsvIsWhatKesvarCliWrites)
+{
+    m_fileDialog.m_nFilterIndex = 1;
+    const struct
+    {
+        const wchar_t* pszTyped;
+        const wchar_t* pszWritten;
+    } cases[] = {
+        { L"result", L"result.csv" },
+        { L"sheet.csv", L"sheet.csv" },
+        { L"sheet.txt", L"sheet.txt" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AfxFromWide(c.pszTyped).GetString());
+        Restart();
+        SetCheck(IDC_SHOW_AGE, true); // the ages fill their column
+        CalculateAndSave(m_folder / c.pszTyped);
+        EXPECT_TRUE(m_boxes.m_calls.empty());
+        const std::string strCsv = FileBytes(m_folder / c.pszWritten);
+
+        CliScratch scratch;
+        const CliRun run = RunKesvarCli(scratch, { "--birth", "1980-01-01", "--ages", "--today", "2024-05-10",
+                                                   "--format", "csv" });
+        EXPECT_EQ(run.nStatus, 0);
+        EXPECT_EQ(strCsv, run.strOut);
+        EXPECT_TRUE(strCsv.starts_with("\xEF\xBB\xBF\xE5\xB1\xA5\xE6\xAD\xB4,")); // BOM, 履歴 in UTF-8
+        ASSERT_EQ(m_shell.m_calls.size(), 1u);
+        EXPECT_EQ(m_shell.m_calls[0].strFile, m_folder / c.pszWritten);
+    }
 }
 
 TEST_F(FileOutputTest, AnExistingFileIsReplacedEntirely)
