@@ -38,7 +38,7 @@ def main():
     scripts = [read(args.engine), read(args.script)]
     for text in scripts:
         if "</script" in text.lower():
-            sys.exit(f"assemble.py: a script holds </script>, which would end it early")
+            sys.exit("assemble.py: a script holds </script>, which would end it early")
     with open(args.icon, "rb") as f:
         icon = "data:image/x-icon;base64," + base64.b64encode(f.read()).decode()
 
