@@ -17,13 +17,13 @@ namespace {
 // The temporary file's name starts with the target's, so a leftover one
 // shows which file it belonged to; process id and counter keep two writers
 // apart.
-std::filesystem::path TemporaryPath(const std::filesystem::path& path, unsigned long nProcess)
+NativePath TemporaryPath(const NativePath& path, unsigned long nProcess)
 {
     static std::atomic<unsigned> s_nCounter{0};
     std::string strSuffix(".");
     strSuffix.append(std::to_string(nProcess)).append("-").append(std::to_string(s_nCounter++)).append(".tmp");
-    std::filesystem::path temporary(path);
-    temporary += strSuffix;
+    NativePath temporary(path);
+    temporary.append(strSuffix.begin(), strSuffix.end()); // ASCII only
     return temporary;
 }
 
@@ -34,7 +34,7 @@ constexpr int TEMPORARY_ATTEMPTS = 16;
 
 #ifdef _WIN32
 
-FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
 {
     strContent.clear();
     // Another copy of the program may be replacing the file at this moment.
@@ -72,10 +72,10 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
     return true;
 }
 
-bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
+        const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hFile == INVALID_HANDLE_VALUE) {
@@ -96,7 +96,7 @@ bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strC
 
 #else
 
-FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
 {
     strContent.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -135,10 +135,10 @@ static bool WriteAll(int fd, const std::string& strContent)
     return true;
 }
 
-bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const NativePath temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -159,11 +159,11 @@ bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strC
 
 #ifdef _WIN32
 
-bool CAtomicFileWriter::Open(const std::filesystem::path& path)
+bool CAtomicFileWriter::Open(const NativePath& path)
 {
     Close();
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
+        const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hFile == INVALID_HANDLE_VALUE) {
@@ -211,11 +211,11 @@ void CAtomicFileWriter::Close()
 
 #else
 
-bool CAtomicFileWriter::Open(const std::filesystem::path& path)
+bool CAtomicFileWriter::Open(const NativePath& path)
 {
     Close();
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const NativePath temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
