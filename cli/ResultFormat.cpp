@@ -83,7 +83,7 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
 
 void CResultWriter::AppendEngineText(const char* pText, size_t nLength, std::string& strOut)
 {
-    TextCodec::Append(TextEncoding::Cp932, m_style.encoding, pText, nLength, strOut);
+    TextCodec::Append(ENGINE_ENCODING, m_style.encoding, pText, nLength, strOut);
 }
 
 // The new columns of every row are gathered in engine text, separated by NUL,
@@ -237,15 +237,15 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
         for (const HistoryRow& row : pResult->rows) {
             m_strJson += bFirst ? "{\"text\":" : ",{\"text\":";
             bFirst = false;
-            AppendJsonText(row.strText.data(), row.strText.size(), TextEncoding::Cp932);
+            AppendJsonText(row.strText.data(), row.strText.size(), ENGINE_ENCODING);
             m_strJson += ",\"year\":";
             m_strJson += row.nYear ? std::to_string(row.nYear) : "null";
             m_strJson += ",\"era\":";
-            AppendJsonText(row.strEraYear.data(), row.strEraYear.size(), TextEncoding::Cp932);
+            AppendJsonText(row.strEraYear.data(), row.strEraYear.size(), ENGINE_ENCODING);
             m_strJson += ",\"month\":";
             m_strJson += row.nMonth ? std::to_string(row.nMonth) : "null";
             m_strJson += ",\"event\":";
-            AppendJsonText(row.strEvent.data(), row.strEvent.size(), TextEncoding::Cp932);
+            AppendJsonText(row.strEvent.data(), row.strEvent.size(), ENGINE_ENCODING);
             m_strJson += ",\"age\":";
             m_strJson += row.bAge ? std::to_string(row.nAge) : "null";
             m_strJson += '}';
@@ -253,7 +253,7 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
     }
     m_strJson += "],\"present_age\":";
     if (pResult)
-        AppendJsonText(pResult->strPresentAge.data(), pResult->strPresentAge.size(), TextEncoding::Cp932);
+        AppendJsonText(pResult->strPresentAge.data(), pResult->strPresentAge.size(), ENGINE_ENCODING);
     else
         m_strJson += "null";
     m_strJson += ",\"error\":";
@@ -261,7 +261,7 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
         m_strJson += "null";
     } else {
         const std::string strCell = CellText(strError);
-        AppendJsonText(strCell.data(), strCell.size(), TextEncoding::Cp932);
+        AppendJsonText(strCell.data(), strCell.size(), ENGINE_ENCODING);
     }
     m_strJson += "}\n";
     TextCodec::Append(TextEncoding::Utf8, m_style.encoding, m_strJson.data(), m_strJson.size(), strOut);

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <cstdint>
 
-#ifdef _WIN32
+#if defined(_WIN32)
 #include <windows.h>
-#else
+#elif !defined(__EMSCRIPTEN__)
 #include <cerrno>
 #include <iconv.h>
 #endif
@@ -65,7 +65,17 @@ bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
     return true;
 }
 
-#ifdef _WIN32
+#if defined(__EMSCRIPTEN__)
+
+// The web page's text is UTF-8 from end to end: nothing to convert, and no
+// converter's tables to carry.
+static bool SystemAppend(TextEncoding, TextEncoding, const char* pText, size_t nLength, std::string& strOut)
+{
+    strOut.append(pText, nLength);
+    return false;
+}
+
+#elif defined(_WIN32)
 
 namespace {
 

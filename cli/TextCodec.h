@@ -3,6 +3,8 @@
 // work: iconv natively, the code page functions on Windows.
 #pragma once
 
+#include "NarrowText.h"
+
 #include <cstddef>
 #include <string>
 
@@ -11,6 +13,9 @@ enum class TextEncoding
     Utf8,
     Cp932
 };
+
+// The engine's own text: the build's narrow encoding, CP932 but for the web page.
+constexpr TextEncoding ENGINE_ENCODING = NarrowText::IS_UTF8 ? TextEncoding::Utf8 : TextEncoding::Cp932;
 
 namespace TextCodec {
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs the benchmarks: the sizes of the release programs, the engine
-# natively, then the start-up and Calculate timings of the real programs under
-# wine64 on a virtual display.
+# Runs the benchmarks: the sizes of the release programs, the engine and
+# kesvar-cli natively, the start-up and Calculate timings of the real
+# programs under wine64 on a virtual display, then the web page's size,
+# load and recalculation in headless Chromium.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
-bash scripts/build.sh native win64 win32
+bash scripts/build.sh native win64 win32 web
 bash scripts/wineprefix.sh build/win64/wineprefix
 
 # The programs ship as they are built here: static, stripped, x86 and x64.
@@ -38,3 +39,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/winepr
     build/win64/bench/win/StartupBench.exe \
     "$(pwd)/build/win64/bin/Kesvar.exe" "$(pwd)/build/win64/bin/Dorvanta.exe" \
     "$(pwd)/build/win64/bench/win/MinimalDialog.exe" "$(pwd)/build/win64/bench/win/TemplateDialog.exe"
+
+/usr/bin/python3 bench/web/page_bench.py build/web/kesvar.html

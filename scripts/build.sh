@@ -6,6 +6,7 @@
 #   asan    build/asan    Linux, Debug, AddressSanitizer + UBSan
 #   win64   build/win64   x64 Windows (MinGW-w64); runs under wine64
 #   win32   build/win32   x86 Windows (MinGW-w64); the shipping build
+#   web     build/web     kesvar.html (emscripten): the engine in one web page
 #
 # Expects the packages from scripts/setup.sh.
 set -euo pipefail
@@ -14,7 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${KESVAR_JOBS:-2}
 
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 native|asan|win64|win32..." >&2
+    echo "usage: $0 native|asan|win64|win32|web..." >&2
     exit 2
 fi
 
@@ -26,10 +27,17 @@ for config in "$@"; do
                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x64.cmake") ;;
         win32)  args=(-DCMAKE_BUILD_TYPE=Release
                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86.cmake") ;;
+        web)    args=(-DCMAKE_BUILD_TYPE=MinSizeRel) ;;
         *) echo "build.sh: unknown build '$config'" >&2; exit 2 ;;
     esac
     dir=$root/build/$config
     echo "build.sh: $config -> $dir"
-    cmake -S "$root" -B "$dir" -G Ninja "${args[@]}"
+    configure=(cmake)
+    if [[ $config == web ]]; then
+        # Debian's emscripten finds its optimizer's JavaScript modules only here.
+        export NODE_PATH=/usr/share/nodejs
+        configure=(emcmake cmake)
+    fi
+    "${configure[@]}" -S "$root" -B "$dir" -G Ninja "${args[@]}"
     cmake --build "$dir" -j "$jobs"
 done

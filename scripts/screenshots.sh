@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of both windows from the real programs under
 # wine64 on a virtual display: Kesvar after one Calculate, and Dorvanta, at
-# 96 DPI, and Kesvar again on a screen of 144 DPI (150 % display scaling).
+# 96 DPI, and Kesvar again on a screen of 144 DPI (150 % display scaling);
+# then those of kesvar.html in headless Chromium.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
-bash scripts/build.sh win64
+bash scripts/build.sh win64 web
 bash scripts/wineprefix.sh build/win64/wineprefix
 bash scripts/wineprefix.sh build/win64/wineprefix-144dpi 144
 
@@ -41,3 +42,4 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
     shoot "$1" "$2" wineprefix-144dpi Kesvar.exe Return kesvar-144dpi.png
 ' _ "$root" "$work"
 echo "screenshots.sh: docs/kesvar.png, docs/dorvanta.png, docs/kesvar-144dpi.png"
+/usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs

@@ -26,6 +26,10 @@ packages=(
     locales
     tzdata                      # the engine's tests run in several time zones
     zip
+    emscripten                  # kesvar.html: the engine as WebAssembly
+    chromium                    # the page's tests, headless
+    chromium-driver
+    python3-selenium            # for Debian's own /usr/bin/python3
 )
 
 missing=()

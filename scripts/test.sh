@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively, under ASan/UBSan and, for
-# the x64 Windows build, under wine64 on a virtual X display. The x86 build is
-# built only: this kernel runs no 32-bit program, so Wine's 32-bit half cannot.
+# Builds everything and runs every test: natively, under ASan/UBSan, for
+# the x64 Windows build under wine64 on a virtual X display, and for the web
+# page in headless Chromium. The x86 build is built only: this kernel runs no
+# 32-bit program, so Wine's 32-bit half cannot.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +26,7 @@ step() {
 }
 
 declare -A built=()
-for config in native asan win64 win32; do
+for config in native asan win64 win32 web; do
     if step "build $config" bash scripts/build.sh "$config"; then
         built[$config]=1
     fi
@@ -40,6 +41,12 @@ fi
 if [[ -v built[asan] ]]; then
     step "test asan" env UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/asan "${ctest_args[@]}" || true
+fi
+
+# The page against the native kesvar-cli, which the web build cannot build.
+if [[ -v built[web] ]]; then
+    step "test web (chromium)" env KESVAR_CLI="$root/build/native/bin/kesvar-cli" \
+        ctest --test-dir build/web "${ctest_args[@]}" || true
 fi
 
 win_tests() {
@@ -72,4 +79,4 @@ if ((${#failed[@]})); then
     printf 'test.sh: FAILED after %d s: %s\n' "$elapsed" "$(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')"
     exit 1
 fi
-echo "test.sh: PASSED in $elapsed s (native, asan, win64 tests passed; win32 built)"
+echo "test.sh: PASSED in $elapsed s (native, asan, win64, web tests passed; win32 built)"

@@ -1,6 +1,6 @@
 #include "CString.h"
 
-#include "Cp932.h"
+#include "NarrowText.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -76,7 +76,7 @@ int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
             nCopied = static_cast<size_t>(pos);
             ++nCount;
         } else {
-            pos += Cp932::CharLength(text, pos, nLength);
+            pos += NarrowText::CharLength(text, pos, nLength);
         }
     }
     result.append(m_str, nCopied, std::string::npos);
@@ -93,17 +93,21 @@ int CString::CompareNoCase(LPCSTR psz) const
 {
     const std::string other(psz ? psz : "");
     const size_t nLength = std::min(m_str.size(), other.size());
-    bool bTrailByte = false;
+    // Bytes still to come of the current multibyte character; they are
+    // compared as they are, since a CP932 trail byte may look like a letter.
+    int nTrailBytes = 0;
     for (size_t i = 0; i < nLength; ++i) {
         unsigned char a = static_cast<unsigned char>(m_str[i]);
         unsigned char b = static_cast<unsigned char>(other[i]);
-        if (!bTrailByte) {
+        if (nTrailBytes == 0) {
             a = FoldAscii(a);
             b = FoldAscii(b);
         }
         if (a != b)
             return a < b ? -1 : 1;
-        bTrailByte = !bTrailByte && Cp932::IsLeadByte(a);
+        nTrailBytes = nTrailBytes > 0
+            ? nTrailBytes - 1
+            : NarrowText::CharLength(m_str.c_str(), static_cast<int>(i), GetLength()) - 1;
     }
     if (m_str.size() == other.size())
         return 0;

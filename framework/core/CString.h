@@ -1,4 +1,5 @@
-// Multibyte text in code page 932, the program's one string type.
+// Multibyte text in the narrow encoding (NarrowText.h), the program's one
+// string type.
 #pragma once
 
 #include "AfxTypes.h"
@@ -34,12 +35,12 @@ public:
 #endif
         ;
 
-    // Compares, folding ASCII letters only; the bytes of a double-byte
+    // Compares, folding ASCII letters only; the bytes of a multibyte
     // character are compared as they are.
     int CompareNoCase(LPCSTR psz) const;
 
     // Replaces every occurrence of pszOld that starts on a character
-    // boundary, so a match never begins inside a double-byte character.
+    // boundary, so a match never begins inside a multibyte character.
     // Returns the number of replacements.
     int Replace(LPCSTR pszOld, LPCSTR pszNew);
 

@@ -143,7 +143,9 @@ bool EatNumber(const std::string& line, size_t& pos, int& nValue)
         return ::testing::AssertionFailure() << "month: " << line;
     std::string rest = line.substr(pos);
     const size_t age = rest.rfind("(");
-    if (age != std::string::npos && rest.size() > age + 4 && rest.compare(rest.size() - 3, 3, "歳)") == 0)
+    const std::string ageEnd = "歳)";
+    if (age != std::string::npos && rest.size() > age + 1 + ageEnd.size()
+        && rest.compare(rest.size() - ageEnd.size(), ageEnd.size(), ageEnd) == 0)
         rest.erase(age);
     const char* endings[] = { "入学", "卒業", "修了", "中退", "除籍", "編入", "大学院博士" };
     for (const char* pszEnding : endings) {

@@ -1,0 +1,205 @@
+// The page's way into the engine: C functions that take and give UTF-8,
+// the structured answers as JSON text.
+#include "Calculation.h"
+#include "EraConversion.h"
+#include "HistoryRequest.h"
+#include "JsonText.h"
+#include "RequestText.h"
+#include "ResultFormat.h"
+
+#include <emscripten/emscripten.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The answer of the last call; valid until the next one.
+std::string g_strAnswer;
+
+std::vector<CString> SplitArguments(const char* pArgs, int nLength)
+{
+    std::vector<CString> args;
+    for (const char* p = pArgs; p < pArgs + nLength; p += args.back().GetLength() + 1)
+        args.emplace_back(p);
+    return args;
+}
+
+// The options as kesvar-cli names them, into the texts of one request.
+// Unlike kesvar-cli, which wants a birth date, a script may leave it out
+// like any other input and gets the window's default.
+bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString& strError)
+{
+    const CHistoryData defaults;
+    texts.birth.strName = "--birth";
+    texts.birth.strValue.Format("%d-%d-%d", defaults.m_nBirthYear, defaults.m_nBirthMonth, defaults.m_nBirthDay);
+    const struct
+    {
+        LPCSTR pszName;
+        NamedText RequestTexts::*pText;
+    } single[] = {
+        { "--birth", &RequestTexts::birth },
+        { "--final", &RequestTexts::finalLevel },
+        { "--outcome", &RequestTexts::outcome },
+        { "--high-school", &RequestTexts::highSchoolCourse },
+        { "--vocational", &RequestTexts::vocationalCourse },
+        { "--university", &RequestTexts::universityCourse },
+        { "--path", &RequestTexts::path },
+        { "--today", &RequestTexts::today },
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const CString& strName = args[i];
+        if (strName == "--ages") {
+            texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            strError.Format("%s の値がありません", strName.GetString());
+            return false;
+        }
+        const CString& strValue = args[++i];
+        bool bKnown = false;
+        for (const auto& option : single) {
+            if (strName == option.pszName) {
+                texts.*option.pText = { strName, strValue };
+                bKnown = true;
+            }
+        }
+        if (strName == "--retake" || strName == "--repeat")
+            texts.counts[strName == "--retake" ? COUNT_RETAKE : COUNT_REPEAT].push_back({ strName, 0, strValue });
+        else if (strName == "--option")
+            texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
+        else if (!bKnown) {
+            strError.Format("使えない引数です: %s", strName.GetString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsRefusal(const std::string& strMessage)
+{
+    for (int nRefusal : { REFUSAL_BROADCAST_TO_GRADUATE, REFUSAL_NOT_TECHNICAL_COLLEGE, REFUSAL_NO_ADVANCED_COURSE })
+        if (strMessage == RefusalMessage(nRefusal))
+            return true;
+    return false;
+}
+
+std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
+{
+    JsonText json;
+    json.BeginObject();
+    json.Key("text").String(result.bDone ? result.strText.GetString() : "");
+    json.Key("lines").BeginArray();
+    for (const HistoryRow& row : result.rows) {
+        json.BeginObject();
+        json.Key("text").String(row.strText.c_str());
+        json.Key("year").Number(row.nYear);
+        json.Key("era").String(row.strEraYear.c_str());
+        json.Key("month");
+        row.nMonth != 0 ? json.Number(row.nMonth) : json.Null();
+        json.Key("event").String(row.strEvent.c_str());
+        json.Key("age");
+        row.bAge ? json.Number(row.nAge) : json.Null();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("presentAge").String(result.strPresentAge.c_str());
+    json.Key("error");
+    result.bDone ? json.Null() : json.String(strError);
+    if (bBirthInvalid)
+        json.Key("invalid").String("birth");
+    json.EndObject();
+    return json.Text();
+}
+
+void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int nCount)
+{
+    json.Key(pszName).BeginArray();
+    for (int i = 0; i < nCount; ++i)
+        json.String(pTexts[i]);
+    json.EndArray();
+}
+
+} // namespace
+
+extern "C" {
+
+// The window's lists, labels and defaults.
+EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
+{
+    JsonText json;
+    json.BeginObject();
+    AppendList(json, "eras", ERA_NAMES, ERA_COUNT);
+    AppendList(json, "levels", LEVEL_NAMES, LEVEL_COUNT);
+    AppendList(json, "outcomes", OUTCOME_NAMES, OUTCOME_COUNT);
+    AppendList(json, "highSchool", HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT);
+    AppendList(json, "vocational", VOCATIONAL_COURSE_NAMES, VOCATIONAL_COURSE_COUNT);
+    AppendList(json, "university", UNIVERSITY_COURSE_NAMES, UNIVERSITY_COURSE_COUNT);
+    AppendList(json, "paths", PATH_NAMES, PATH_COUNT);
+    AppendList(json, "options", OPTION_LABELS, OPTION_COUNT);
+    AppendList(json, "retakeLabels", RETAKE_LABELS, STAGE_COUNT);
+    AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
+    json.Key("showAge").String(SHOW_AGE_LABEL);
+    const CHistoryData defaults;
+    json.Key("defaults").BeginObject();
+    json.Key("year").Number(defaults.m_nBirthYear);
+    json.Key("month").Number(defaults.m_nBirthMonth);
+    json.Key("day").Number(defaults.m_nBirthDay);
+    json.Key("era").Number(DEFAULT_ERA);
+    json.Key("final").Number(DEFAULT_FINAL_LEVEL);
+    json.Key("outcome").Number(DEFAULT_OUTCOME);
+    json.Key("highSchool").Number(DEFAULT_HIGH_SCHOOL_COURSE);
+    json.Key("vocational").Number(DEFAULT_VOCATIONAL_COURSE);
+    json.Key("university").Number(DEFAULT_UNIVERSITY_COURSE);
+    json.Key("path").Number(DEFAULT_PATH);
+    json.EndObject();
+    json.EndObject();
+    g_strAnswer = json.Text();
+    return g_strAnswer.c_str();
+}
+
+// The CSV file kesvar-cli writes for a history as the result box shows it.
+EMSCRIPTEN_KEEPALIVE const char* KesvarHistoryCsv(const char* pszHistoryText)
+{
+    g_strAnswer = HistoryCsvFile(pszHistoryText);
+    return g_strAnswer.c_str();
+}
+
+// Dorvanta's result lines for a typed year in calendar nEra.
+EMSCRIPTEN_KEEPALIVE const char* KesvarConvertEra(const char* pszYear, int nEra)
+{
+    g_strAnswer = ConvertEraYear(pszYear, nEra).GetString();
+    return g_strAnswer.c_str();
+}
+
+// One calculation from kesvar-cli's options as NUL-separated UTF-8: each
+// option's name, and its value unless it is --ages. Answers the history, its
+// lines taken apart, the present-age sentence and the error, as kesvar-cli
+// would give them.
+EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
+{
+    RequestTexts texts;
+    CString strError;
+    CalculationResult result;
+    bool bBirthInvalid = false;
+    if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
+        HistoryRequest request;
+        CalendarDay today;
+        if (BuildRequest(texts, request, today, strError)) {
+            UseToday(today);
+            CHistoryData history;
+            if (!Calculate(request, history, result))
+                strError = result.strMessage.c_str();
+            // A day the date check rejects is the birth date's fault.
+            bBirthInvalid = !result.bDone && !IsRefusal(result.strMessage);
+        } else {
+            HistoryRequest birth;
+            bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);
+        }
+    }
+    g_strAnswer = AnswerOf(result, strError, bBirthInvalid);
+    return g_strAnswer.c_str();
+}
+
+} // extern "C"

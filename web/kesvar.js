@@ -1,0 +1,353 @@
+"use strict";
+
+// The script interface: `await Kesvar.ready`, then Kesvar.calculate(request).
+// A request holds the values kesvar-cli's options take; the engine checks
+// them exactly as kesvar-cli does.
+const Kesvar = (() => {
+  let engine = null;
+  let choices = null;
+
+  // Request keys and the options they become; the value goes as typed.
+  const SINGLE = {
+    birth: "--birth", final: "--final", outcome: "--outcome",
+    highSchool: "--high-school", vocational: "--vocational", university: "--university",
+    path: "--path", today: "--today",
+  };
+  const COUNTS = { retake: "--retake", repeat: "--repeat" };
+
+  // The option texts of a request, or an error message.
+  function argumentsOf(request) {
+    const args = [];
+    for (const [key, value] of Object.entries(request ?? {})) {
+      if (value === undefined || value === null) continue;
+      if (key in SINGLE) {
+        args.push(SINGLE[key], String(value));
+      } else if (key in COUNTS) {
+        if (typeof value !== "object") return { error: `${key}: 段階ごとの回数を { "大学": 1 } の形で指定してください` };
+        for (const [level, count] of Object.entries(value)) args.push(COUNTS[key], `${level}=${count}`);
+      } else if (key === "options") {
+        if (!Array.isArray(value)) return { error: "options: 項目名の配列を指定してください" };
+        for (const label of value) args.push("--option", String(label));
+      } else if (key === "ages") {
+        if (value) args.push("--ages");
+      } else {
+        return { error: `不明な項目です: ${key}` };
+      }
+    }
+    return { args };
+  }
+
+  const encoder = new TextEncoder();
+
+  // NUL-separated UTF-8, so that no value can reach into the next one.
+  function packArguments(args) {
+    const parts = args.map((arg) => encoder.encode(arg.replace(/\0/g, "")));
+    const bytes = new Uint8Array(parts.reduce((n, part) => n + part.length + 1, 0));
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length + 1;
+    }
+    return bytes;
+  }
+
+  // Lends the engine a NUL-terminated copy of the bytes for one call; on the
+  // heap, as a request may be larger than the engine's stack.
+  function withBytes(bytes, use) {
+    if (!engine) throw new Error("Kesvar: await Kesvar.ready first");
+    const pointer = engine._malloc(bytes.length + 1);
+    engine.HEAPU8.set(bytes, pointer);
+    engine.HEAPU8[pointer + bytes.length] = 0;
+    try {
+      return use(pointer);
+    } finally {
+      engine._free(pointer);
+    }
+  }
+
+  // An answer of the engine: UTF-8 up to its NUL. Unlike the runtime's own
+  // reader, this keeps a leading byte-order mark, which the CSV file has.
+  const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+  function answer(pointer) {
+    const heap = engine.HEAPU8;
+    return decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
+  }
+
+  function calculate(request) {
+    const { args, error } = argumentsOf(request);
+    if (error) return { text: "", lines: [], presentAge: "", error };
+    const bytes = packArguments(args);
+    return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
+  }
+
+  // The CSV file kesvar-cli writes for a history text.
+  function historyCsv(text) {
+    return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
+  }
+
+  // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
+  function convertEra(year, era) {
+    return withBytes(encoder.encode(String(year)), (pointer) => answer(engine._KesvarConvertEra(pointer, era)));
+  }
+
+  const api = {
+    calculate,
+    historyCsv,
+    convertEra,
+    get choices() { return choices; },
+  };
+  // Compiled at once from the bytes in this page; ready after its start-up.
+  api.ready = KesvarEngine().ready.then((module) => {
+    engine = module;
+    choices = JSON.parse(answer(engine._KesvarChoices()));
+    return api;
+  });
+  return api;
+})();
+window.Kesvar = Kesvar;
+
+// The page: the window's inputs, its history box and Dorvanta's converter.
+(() => {
+  const STORAGE_KEY = "kesvar.inputs";
+  const $ = (id) => document.getElementById(id);
+  const form = $("inputs");
+
+  // Final levels (list index 0 to 7) for which a control is enabled.
+  const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  const ALL = range(0, 7);
+  const FROM_JUNIOR_HIGH = range(1, 7);
+  const FROM_HIGH_SCHOOL = range(2, 7);
+  const JUNIOR_COLLEGE_PATHS = [3, 5, 6, 7];
+  const VOCATIONAL_PATHS = range(4, 7);
+  const FROM_UNIVERSITY = range(5, 7);
+  const FROM_MASTER = range(6, 7);
+  const DOCTOR_ONLY = [7];
+  // By stage, elementary school first.
+  const COUNT_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, JUNIOR_COLLEGE_PATHS,
+    VOCATIONAL_PATHS, FROM_UNIVERSITY, FROM_MASTER, DOCTOR_ONLY];
+  // In the order of the option labels.
+  const OPTION_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, FROM_UNIVERSITY, FROM_UNIVERSITY,
+    FROM_MASTER, FROM_MASTER, DOCTOR_ONLY, FROM_MASTER, DOCTOR_ONLY];
+  const COURSE_LEVELS = { highSchool: FROM_HIGH_SCHOOL, vocational: VOCATIONAL_PATHS,
+    university: FROM_UNIVERSITY, path: FROM_UNIVERSITY };
+
+  const LISTS = { era: "eras", final: "levels", outcome: "outcomes", highSchool: "highSchool",
+    vocational: "vocational", university: "university", path: "paths" };
+  const DATE_IDS = ["year", "month", "day"];
+  const BIRTH_ERROR = "生年月日が正しい日付ではありません。";
+
+  let choices = null;
+  let last = null;
+
+  function fillSelect(select, texts) {
+    select.replaceChildren(...texts.map((text, i) => new Option(text, String(i))));
+  }
+
+  function buildControls() {
+    for (const [id, list] of Object.entries(LISTS)) fillSelect($(id), choices[list]);
+    fillSelect($("converter-era"), choices.eras);
+    const grid = $("count-grid");
+    choices.retakeLabels.forEach((retake, i) => {
+      for (const [kind, label] of [["retake", retake], ["repeat", choices.repeatLabels[i]]]) {
+        const id = `${kind}-${i + 1}`;
+        const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: label });
+        const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: 2 });
+        input.dataset.count = kind;
+        input.dataset.stage = String(i);
+        const times = Object.assign(document.createElement("span"), { className: "times", textContent: "回" });
+        times.setAttribute("aria-hidden", "true");
+        grid.append(caption, input, times);
+      }
+    });
+    const list = $("option-list");
+    [...choices.options, choices.showAge].forEach((text, i) => {
+      const input = Object.assign(document.createElement("input"), { type: "checkbox", id: `option-${i}` });
+      const label = document.createElement("label");
+      label.append(input, text);
+      list.append(label);
+    });
+  }
+
+  const countInputs = () => form.querySelectorAll("input[data-count]");
+  const optionInputs = () => choices.options.map((_, i) => $(`option-${i}`));
+  const showAgeInput = () => $(`option-${choices.options.length}`);
+
+  function setDefaults() {
+    for (const id of Object.keys(LISTS)) $(id).value = String(choices.defaults[id]);
+    for (const id of DATE_IDS) $(id).value = String(choices.defaults[id]);
+    for (const input of countInputs()) input.value = "0";
+    for (const input of form.querySelectorAll("input[type=checkbox]")) input.checked = false;
+  }
+
+  // Every input by id: the value of a text or list, the mark of a box.
+  function formState() {
+    const state = {};
+    for (const element of form.querySelectorAll("input, select")) {
+      state[element.id] = element.type === "checkbox" ? element.checked : element.value;
+    }
+    return state;
+  }
+
+  function applyState(state) {
+    for (const [id, value] of Object.entries(state)) {
+      const element = $(id);
+      if (!element || !form.contains(element)) continue;
+      if (element.type === "checkbox") {
+        element.checked = value === true;
+      } else if (element.tagName === "SELECT") {
+        if (typeof value === "string" && element.options[Number(value)]) element.value = value;
+      } else if (typeof value === "string" && /^\d{0,4}$/.test(value)) {
+        element.value = value.slice(0, element.maxLength > 0 ? element.maxLength : 4);
+      }
+    }
+  }
+
+  function save() {
+    try {
+      localStorage.setItem(STORAGE_KEY, JSON.stringify(formState()));
+    } catch {
+      // Storage may be switched off; the page works without it.
+    }
+  }
+
+  function restore() {
+    try {
+      const state = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? "null");
+      if (state && typeof state === "object") applyState(state);
+    } catch {
+      // A damaged entry leaves the defaults.
+    }
+  }
+
+  // The birth date as kesvar-cli reads it: 1980/1/1, or 昭和55年1月1日.
+  function birthText() {
+    const era = Number($("era").value);
+    const [year, month, day] = DATE_IDS.map((id) => $(id).value);
+    return era === 0 ? `${year}/${month}/${day}` : `${choices.eras[era]}${year}年${month}月${day}日`;
+  }
+
+  function requestFromForm() {
+    const text = (id) => choices[LISTS[id]][Number($(id).value)];
+    const request = {
+      birth: birthText(), final: text("final"), outcome: text("outcome"),
+      highSchool: text("highSchool"), vocational: text("vocational"), university: text("university"),
+      path: Number($("path").value), retake: {}, repeat: {},
+      options: choices.options.filter((_, i) => optionInputs()[i].checked),
+      ages: showAgeInput().checked,
+    };
+    // An empty count is 0, as in the window.
+    for (const input of countInputs()) {
+      if (input.value !== "") request[input.dataset.count][choices.levels[Number(input.dataset.stage)]] = input.value;
+    }
+    return request;
+  }
+
+  // Inputs that cannot matter for the final level are disabled; they keep their values.
+  function applyEnableRule() {
+    const level = Number($("final").value);
+    const enable = (element, levels) => { element.disabled = !levels.includes(level); };
+    for (const input of countInputs()) enable(input, COUNT_LEVELS[Number(input.dataset.stage)]);
+    optionInputs().forEach((input, i) => enable(input, OPTION_LEVELS[i]));
+    for (const [id, levels] of Object.entries(COURSE_LEVELS)) enable($(id), levels);
+  }
+
+  function showResult(result) {
+    last = result;
+    const birthError = result.error !== null && result.invalid === "birth";
+    for (const id of DATE_IDS) $(id).setAttribute("aria-invalid", String(birthError));
+    $("birth-error").hidden = !birthError;
+    $("history").hidden = result.error !== null;
+    $("refusal").hidden = result.error === null;
+    if (result.error === null) $("history").textContent = result.text;
+    else $("refusal").textContent = birthError ? BIRTH_ERROR : result.error;
+    for (const id of ["copy", "save-text", "save-csv"]) $(id).disabled = result.error !== null;
+    $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
+  }
+
+  function recalculate() {
+    showResult(Kesvar.calculate(requestFromForm()));
+    $("status").textContent = "";
+  }
+
+  // Digits only, as in the window's number edits; full-width ones, as a
+  // Japanese input method types them, become plain.
+  function keepDigits(input, others) {
+    const plain = input.value.replace(/[０-９]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xFEE0));
+    const kept = plain.replace(others, "");
+    if (kept !== input.value) input.value = kept;
+  }
+
+  function onInput(event) {
+    // Mid-composition the text is not typed yet; its end brings a change.
+    if (event.isComposing) return;
+    const target = event.target;
+    if (target.tagName === "INPUT" && target.type !== "checkbox") keepDigits(target, /\D/g);
+    if (target.id === "final") applyEnableRule();
+    recalculate();
+    save();
+  }
+
+  function download(name, text, type) {
+    const url = URL.createObjectURL(new Blob([text], { type }));
+    const link = Object.assign(document.createElement("a"), { href: url, download: name });
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 0);
+    $("status").textContent = `${name} を保存しました。`;
+  }
+
+  async function copy() {
+    try {
+      await navigator.clipboard.writeText(last.text);
+    } catch {
+      // Without the clipboard interface, through a selection.
+      const area = Object.assign(document.createElement("textarea"), { value: last.text });
+      document.body.append(area);
+      area.select();
+      document.execCommand("copy");
+      area.remove();
+    }
+    $("status").textContent = "履歴をコピーしました。";
+  }
+
+  function reset() {
+    if (!window.confirm("入力値をリセットします。よろしいですか？")) return;
+    setDefaults();
+    applyEnableRule();
+    recalculate();
+    save();
+  }
+
+  function convert() {
+    $("converter-result").textContent = Kesvar.convertEra($("converter-year").value, Number($("converter-era").value));
+  }
+
+  function onConverterInput(event) {
+    if (event.isComposing) return;
+    if (event.target.tagName === "INPUT") keepDigits(event.target, /[^\d-]/g);
+    convert();
+  }
+
+  Kesvar.ready.then(() => {
+    choices = Kesvar.choices;
+    buildControls();
+    setDefaults();
+    restore();
+    applyEnableRule();
+    recalculate();
+    performance.mark("kesvar-first-history");
+    // Lists report a choice by keyboard or script with "change" alone.
+    form.addEventListener("input", onInput);
+    form.addEventListener("change", onInput);
+    form.addEventListener("submit", (event) => event.preventDefault());
+    $("reset").addEventListener("click", reset);
+    $("copy").addEventListener("click", copy);
+    $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
+    $("save-csv").addEventListener("click", () => download("MyHistory.csv", Kesvar.historyCsv(last.text), "text/csv;charset=utf-8"));
+    $("converter-year").value = String(new Date().getFullYear());
+    $("converter").addEventListener("input", onConverterInput);
+    $("converter").addEventListener("change", onConverterInput);
+    convert();
+  });
+})();
