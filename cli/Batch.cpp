@@ -6,8 +6,6 @@ namespace {
 
 // Rows per group handed to a thread: enough to make the hand-over cheap.
 const size_t kGroupRows = 256;
-// Output gathered before it is written, with one job.
-const size_t kFlushBytes = 1 << 16;
 
 struct RowGroup
 {

@@ -4,13 +4,12 @@
 #include "Clock.h"
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
-time_t g_today = 0;
+LocalDay g_today = {};
 
-time_t FixedToday()
+LocalDay FixedToday()
 {
     return g_today;
 }
@@ -108,13 +107,7 @@ void UseToday(const CalendarDay& today)
         Clock::SetSource(nullptr);
         return;
     }
-    struct tm local = {};
-    local.tm_year = today.nYear - 1900;
-    local.tm_mon = today.nMonth - 1;
-    local.tm_mday = today.nDay;
-    local.tm_hour = 12; // far from any change of daylight saving time
-    local.tm_isdst = -1;
-    g_today = std::mktime(&local);
+    g_today = { today.nYear, today.nMonth, today.nDay };
     Clock::SetSource(FixedToday);
 }
 

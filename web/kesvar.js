@@ -73,8 +73,15 @@ const Kesvar = (() => {
     return decoder.decode(heap.subarray(pointer, heap.indexOf(0, pointer)));
   }
 
+  // The browser's local date: the engine's own clock has only 32 bits here.
+  function browserToday() {
+    const now = new Date();
+    const pad = (n) => String(n).padStart(2, "0");
+    return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+  }
+
   function calculate(request) {
-    const { args, error } = argumentsOf(request);
+    const { args, error } = argumentsOf({ ...request, today: request?.today ?? browserToday() });
     if (error) return { text: "", lines: [], presentAge: "", error };
     const bytes = packArguments(args);
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));

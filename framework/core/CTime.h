@@ -1,9 +1,8 @@
-// A point in time and its local calendar date.
+// Today's local calendar date.
 #pragma once
 
 #include "AfxTypes.h"
-
-#include <ctime>
+#include "Clock.h"
 
 // windows.h maps this name to GetTickCount.
 #undef GetCurrentTime
@@ -11,18 +10,15 @@
 class CTime
 {
 public:
-    // Today's point in time from the installed clock.
-    static CTime GetCurrentTime();
+    // Today from the installed clock; throws COleException E_INVALIDARG when
+    // the system clock cannot be read as a local date.
+    static CTime GetCurrentTime() { return CTime(Clock::Today()); }
 
-    explicit CTime(time_t time) : m_time(time) {}
-    // Local calendar fields; throws COleException E_INVALIDARG when the point
-    // cannot be converted.
-    int GetYear() const { return LocalTime().tm_year + 1900; }
-    int GetMonth() const { return LocalTime().tm_mon + 1; }
-    int GetDay() const { return LocalTime().tm_mday; }
+    explicit CTime(const LocalDay& day) : m_day(day) {}
+    int GetYear() const { return m_day.nYear; }
+    int GetMonth() const { return m_day.nMonth; }
+    int GetDay() const { return m_day.nDay; }
 
 private:
-    struct tm LocalTime() const;
-
-    time_t m_time;
+    LocalDay m_day;
 };

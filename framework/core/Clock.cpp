@@ -1,17 +1,37 @@
 #include "Clock.h"
 
+#include "CException.h"
+
+#include <ctime>
+
+// The system clock counts in 64 bits; 32 bits end in January 2038. The web
+// build's runtime has only 32 bits, so its page always passes the browser's
+// date instead.
+#ifndef __EMSCRIPTEN__
+static_assert(sizeof(time_t) == 8, "time_t must have 64 bits");
+#endif
+
 namespace {
 
-time_t SystemNow()
+LocalDay SystemToday()
 {
-    return std::time(nullptr);
+    const time_t now = std::time(nullptr);
+    struct tm local = {};
+#ifdef _WIN32
+    const bool bOk = localtime_s(&local, &now) == 0;
+#else
+    const bool bOk = localtime_r(&now, &local) != nullptr;
+#endif
+    if (!bOk)
+        AfxThrowOleException(E_INVALIDARG);
+    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
 }
 
-Clock::Source g_source = SystemNow;
+Clock::Source g_source = SystemToday;
 
 } // namespace
 
-time_t Clock::Now()
+LocalDay Clock::Today()
 {
     return g_source();
 }
@@ -19,6 +39,6 @@ time_t Clock::Now()
 Clock::Source Clock::SetSource(Source source)
 {
     Source previous = g_source;
-    g_source = source ? source : SystemNow;
+    g_source = source ? source : SystemToday;
     return previous;
 }

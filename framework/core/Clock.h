@@ -1,19 +1,21 @@
-// The source of "now" for everything that reads the date, so tests can fix
-// today.
+// The source of today's date for everything that reads it, so tests and
+// kesvar-cli's --today can fix it.
 #pragma once
 
-#include <ctime>
-
-// Every build counts time in 64 bits; 32 bits end in January 2038.
-static_assert(sizeof(time_t) == 8, "time_t must have 64 bits");
+// A day of the local calendar.
+struct LocalDay
+{
+    int nYear;
+    int nMonth;
+    int nDay;
+};
 
 namespace Clock {
 
-using Source = time_t (*)();
+using Source = LocalDay (*)();
 
-// Seconds since the epoch from the installed source (the system clock unless
-// a test replaced it).
-time_t Now();
+// Today from the installed source (the system clock unless replaced).
+LocalDay Today();
 
 // Installs a source; nullptr restores the system clock. Returns the previous one.
 Source SetSource(Source source);
