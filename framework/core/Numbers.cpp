@@ -1,11 +1,12 @@
 #include "Numbers.h"
 
-#include "Cp932.h"
+#include "NarrowText.h"
 #include "Saturate.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 int AfxParseInt(LPCSTR pszText)
 {
@@ -15,17 +16,21 @@ int AfxParseInt(LPCSTR pszText)
 
 std::string AfxAsciiDigits(LPCSTR pszText)
 {
-    // Code page 932 writes ０ to ９ as 0x82 0x4F to 0x82 0x58.
+    // Literals, so that they are in the build's narrow encoding.
+    static const LPCSTR kWideDigits[] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
     const int nLength = static_cast<int>(std::strlen(pszText));
     std::string text;
     text.reserve(nLength);
     for (int pos = 0; pos < nLength;) {
-        const int nChar = Cp932::CharLength(pszText, pos, nLength);
-        const unsigned char cTrail = static_cast<unsigned char>(pszText[pos + nChar - 1]);
-        if (nChar == 2 && static_cast<unsigned char>(pszText[pos]) == 0x82 && cTrail >= 0x4F && cTrail <= 0x58)
-            text += static_cast<char>('0' + (cTrail - 0x4F));
+        const int nChar = NarrowText::CharLength(pszText, pos, nLength);
+        const std::string_view character(pszText + pos, nChar);
+        int nDigit = 0;
+        while (nDigit < 10 && character != kWideDigits[nDigit])
+            ++nDigit;
+        if (nDigit < 10)
+            text += static_cast<char>('0' + nDigit);
         else
-            text.append(pszText + pos, nChar);
+            text.append(character);
         pos += nChar;
     }
     return text;
