@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,61 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& path, unsigned 
 
 // A few names taken by others are skipped; more means something else is wrong.
 constexpr int TEMPORARY_ATTEMPTS = 16;
+
+// The process that made a temporary file of path, read from the file's
+// name; 0 when the name is not one that TemporaryPath gives.
+unsigned long TemporaryOwner(const std::filesystem::path& path, const std::filesystem::path& candidate)
+{
+    const std::filesystem::path::string_type strName = candidate.filename().native();
+    const std::filesystem::path::string_type strHead = (path.filename() += ".").native();
+    const std::filesystem::path::string_type strTail = std::filesystem::path(".tmp").native();
+    if (strName.size() <= strHead.size() + strTail.size() || strName.compare(0, strHead.size(), strHead) != 0
+        || strName.compare(strName.size() - strTail.size(), strTail.size(), strTail) != 0)
+        return 0;
+    unsigned long long nProcess = 0;
+    bool bCounter = false;
+    for (size_t i = strHead.size(); i < strName.size() - strTail.size(); ++i) {
+        const auto c = strName[i];
+        if (c >= '0' && c <= '9') {
+            if (!bCounter)
+                nProcess = std::min<unsigned long long>(nProcess * 10 + static_cast<unsigned>(c - '0'), ~0u);
+        } else if (c == '-' && !bCounter) {
+            bCounter = true;
+        } else {
+            return 0;
+        }
+    }
+    return bCounter ? static_cast<unsigned long>(nProcess) : 0;
+}
+
+bool IsProcessRunning(unsigned long nProcess)
+{
+#ifdef _WIN32
+    const HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, nProcess);
+    if (!hProcess)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    const bool bRunning = WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT;
+    CloseHandle(hProcess);
+    return bRunning;
+#else
+    return kill(static_cast<pid_t>(nProcess), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// A save cut short (the program killed, the power gone) leaves its
+// temporary file behind; the next save of the same file removes it. The
+// files of programs still running are theirs to finish.
+void RemoveLeftovers(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const unsigned long nOwner = TemporaryOwner(path, it->path());
+        std::error_code ignored;
+        if (nOwner != 0 && !IsProcessRunning(nOwner))
+            std::filesystem::remove(it->path(), ignored);
+    }
+}
 
 } // namespace
 
@@ -74,6 +130,7 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
 
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
 {
+    RemoveLeftovers(path);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
         const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -137,6 +194,7 @@ static bool WriteAll(int fd, const std::string& strContent)
 
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
 {
+    RemoveLeftovers(path);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
         const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

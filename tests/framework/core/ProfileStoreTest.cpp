@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -415,6 +421,44 @@ TEST(ProfileStoreTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(store.WriteProfileString("A", "x", "2"));
     EXPECT_EQ(ReadBytes(path), strOld);
     EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ strName });
+}
+
+TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
+{
+#ifdef _WIN32
+    const std::string strAlive = std::to_string(GetCurrentProcessId());
+#else
+    const std::string strAlive = std::to_string(getpid());
+#endif
+    // Above every process id Linux gives, and no Windows process id either.
+    const std::string strEnded = "4999999";
+    struct Case
+    {
+        std::string strName;
+        bool bKept;
+    };
+    const Case cases[] = {
+        { "Kesvar.ini." + strEnded + "-0.tmp", false },
+        { "Kesvar.ini." + strEnded + "-17.tmp", false },
+        { "Kesvar.ini." + strAlive + "-3.tmp", true }, // a save still under way
+        { "KesvarDlg.ini." + strEnded + "-0.tmp", true }, // the other file's
+        { "Kesvar.ini.bak.tmp", true },
+        { "Kesvar.ini." + strEnded + ".tmp", true },
+        { "Kesvar.ini.-0.tmp", true },
+        { "Kesvar.ini." + strEnded + "-0.tmp.txt", true },
+        { "x" + strEnded + "-0.tmp", true },
+    };
+    TempFolder folder;
+    std::set<std::string> expected{ "Kesvar.ini" };
+    for (const Case& c : cases) {
+        WriteBytes(folder / c.strName.c_str(), "[A]\r\nx=");
+        if (c.bKept)
+            expected.insert(c.strName);
+    }
+    CProfileStore store(folder / "Kesvar.ini");
+    ASSERT_TRUE(store.WriteProfileString("A", "x", "1"));
+    EXPECT_EQ(Listing(folder.Path()), expected);
+    EXPECT_EQ(ReadBytes(folder / "Kesvar.ini"), "[A]\r\nx=1\r\n");
 }
 
 namespace {
