@@ -73,15 +73,17 @@ bool IsProcessRunning(unsigned long nProcess)
 
 // A save cut short (the program killed, the power gone) leaves its
 // temporary file behind; the next save of the same file removes it. The
-// files of programs still running are theirs to finish.
-void RemoveLeftovers(const std::filesystem::path& path)
+// files of other programs still running are theirs to finish. One named
+// after this process was left by an earlier one that had the same id: a
+// program saves one file at a time.
+void RemoveLeftovers(const std::filesystem::path& path, unsigned long nThisProcess)
 {
     std::error_code error;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const unsigned long nOwner = TemporaryOwner(path, it->path());
         std::error_code ignored;
-        if (nOwner != 0 && !IsProcessRunning(nOwner))
+        if (nOwner != 0 && (nOwner == nThisProcess || !IsProcessRunning(nOwner)))
             std::filesystem::remove(it->path(), ignored);
     }
 }
@@ -130,7 +132,7 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
 
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
 {
-    RemoveLeftovers(path);
+    RemoveLeftovers(path, GetCurrentProcessId());
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
         const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -194,9 +196,10 @@ static bool WriteAll(int fd, const std::string& strContent)
 
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
 {
-    RemoveLeftovers(path);
+    const unsigned long nThisProcess = static_cast<unsigned long>(getpid());
+    RemoveLeftovers(path, nThisProcess);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const std::filesystem::path temporary = TemporaryPath(path, nThisProcess);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

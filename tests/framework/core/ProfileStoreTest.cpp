@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -423,13 +425,77 @@ TEST(ProfileStoreTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ strName });
 }
 
-TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
+namespace {
+
+// A process that exists until the object goes: a suspended copy of this
+// program, or a child that waits.
+class LiveProcess
+{
+public:
+    LiveProcess()
+    {
+#ifdef _WIN32
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                            &m_info))
+            throw std::runtime_error("cannot start a process");
+#else
+        m_nId = fork();
+        if (m_nId == 0) {
+            pause();
+            _exit(0);
+        }
+        if (m_nId < 0)
+            throw std::runtime_error("cannot start a process");
+#endif
+    }
+    ~LiveProcess()
+    {
+#ifdef _WIN32
+        TerminateProcess(m_info.hProcess, 0);
+        WaitForSingleObject(m_info.hProcess, INFINITE);
+        CloseHandle(m_info.hThread);
+        CloseHandle(m_info.hProcess);
+#else
+        kill(m_nId, SIGKILL);
+        waitpid(m_nId, nullptr, 0);
+#endif
+    }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+
+#ifdef _WIN32
+    std::string Id() const { return std::to_string(m_info.dwProcessId); }
+
+private:
+    PROCESS_INFORMATION m_info = {};
+#else
+    std::string Id() const { return std::to_string(m_nId); }
+
+private:
+    pid_t m_nId = -1;
+#endif
+};
+
+std::string ThisProcessId()
 {
 #ifdef _WIN32
-    const std::string strAlive = std::to_string(GetCurrentProcessId());
+    return std::to_string(GetCurrentProcessId());
 #else
-    const std::string strAlive = std::to_string(getpid());
+    return std::to_string(getpid());
 #endif
+}
+
+} // namespace
+
+TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
+{
+    const LiveProcess other;
+    const std::string strAlive = other.Id();
+    const std::string strThis = ThisProcessId();
     // Above every process id Linux gives, and no Windows process id either.
     const std::string strEnded = "4999999";
     struct Case
@@ -440,7 +506,8 @@ TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
     const Case cases[] = {
         { "Kesvar.ini." + strEnded + "-0.tmp", false },
         { "Kesvar.ini." + strEnded + "-17.tmp", false },
-        { "Kesvar.ini." + strAlive + "-3.tmp", true }, // a save still under way
+        { "Kesvar.ini." + strAlive + "-3.tmp", true }, // another program's save under way
+        { "Kesvar.ini." + strThis + "-0.tmp", false },  // an earlier process of this id
         { "KesvarDlg.ini." + strEnded + "-0.tmp", true }, // the other file's
         { "Kesvar.ini.bak.tmp", true },
         { "Kesvar.ini." + strEnded + ".tmp", true },
