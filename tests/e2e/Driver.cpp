@@ -188,8 +188,10 @@ bool TempFolder::Holds(const std::wstring& strName) const
 
 std::string TempFolder::ReadBytes(const std::wstring& strName) const
 {
-    const HANDLE hFile = CreateFileW((m_strPath + strName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing deletion too, so that reading never stops a program replacing the file.
+    const HANDLE hFile = CreateFileW((m_strPath + strName).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         throw DriverError("cannot open " + Utf8(m_strPath + strName));
     LARGE_INTEGER size = {};

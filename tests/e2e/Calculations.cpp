@@ -1,0 +1,156 @@
+#include "Calculations.h"
+
+#include "EndToEnd.h"
+
+#include <tlhelp32.h>
+
+namespace e2e {
+
+const std::vector<Calculation> CALCULATIONS = {
+    { 0, L"1961", L"5", L"17", 5, 1, 0, true },  // 西暦, 大学
+    { 1, L"50", L"11", L"3", 6, 0, 1, false },   // 昭和, 大学院修士
+    { 2, L"3", L"2", L"28", 2, 0, 0, true },     // 平成, 高校
+    { 0, L"1999", L"12", L"31", 7, 2, 2, false } // 西暦, 大学院博士
+};
+
+namespace {
+
+// The list selections a set makes, in the order they are chosen: the final
+// level first, as choosing it changes what the others offer.
+std::vector<std::pair<int, int>> Selections(const Calculation& c)
+{
+    return { { kesvar::FINAL_LEVEL, c.nFinalLevel }, { kesvar::ERA, c.nEra },
+             { kesvar::OUTCOME, 1 },                 { kesvar::HIGH_SCHOOL_COURSE, 0 },
+             { kesvar::VOCATIONAL_COURSE, 1 },       { kesvar::UNIVERSITY_COURSE, 0 },
+             { kesvar::PATH, 0 } };
+}
+
+std::wstring Count(const Calculation& c, int nId)
+{
+    if (nId == kesvar::UNIVERSITY_RETAKE)
+        return std::to_wstring(c.nUniversityRetake);
+    if (nId == kesvar::MASTER_REPEAT)
+        return std::to_wstring(c.nMasterRepeat);
+    return L"0";
+}
+
+// Dialogs of the process other than the main window.
+std::vector<HWND> OtherDialogs(DWORD nProcessId, HWND hMainWnd)
+{
+    std::vector<HWND> dialogs;
+    for (const HWND hWnd : VisibleWindows(nProcessId)) {
+        if (hWnd != hMainWnd)
+            dialogs.push_back(hWnd);
+    }
+    return dialogs;
+}
+
+} // namespace
+
+void Enter(HWND hDlg, const Calculation& c)
+{
+    for (const auto& [nId, nIndex] : Selections(c))
+        ChooseComboItem(hDlg, nId, nIndex);
+    SetItemText(hDlg, kesvar::BIRTH_YEAR, c.strYear);
+    SetItemText(hDlg, kesvar::BIRTH_MONTH, c.strMonth);
+    SetItemText(hDlg, kesvar::BIRTH_DAY, c.strDay);
+    for (int nId = kesvar::FIRST_COUNT; nId <= kesvar::LAST_COUNT; ++nId)
+        SetItemText(hDlg, nId, Count(c, nId));
+    for (const int nId : kesvar::CHECK_BOXES) {
+        const bool bWanted = nId == kesvar::SHOW_AGE && c.bShowAge;
+        if (IsChecked(hDlg, nId) != bWanted)
+            Click(hDlg, nId);
+    }
+}
+
+::testing::AssertionResult Shows(HWND hDlg, const Calculation& h, const Calculation& s)
+{
+    std::vector<std::pair<int, std::wstring>> texts = {
+        { kesvar::BIRTH_YEAR, h.strYear }, { kesvar::BIRTH_MONTH, h.strMonth }, { kesvar::BIRTH_DAY, h.strDay }
+    };
+    for (int nId = kesvar::FIRST_COUNT; nId <= kesvar::LAST_COUNT; ++nId)
+        texts.push_back({ nId, Count(h, nId) });
+    for (const auto& [nId, strWanted] : texts) {
+        const std::wstring strShown = ItemText(hDlg, nId);
+        if (strShown != strWanted)
+            return ::testing::AssertionFailure() << "control " << nId << " shows " << Utf8(strShown) << ", not "
+                                                 << Utf8(strWanted);
+    }
+    for (const auto& [nId, nIndex] : Selections(s)) {
+        if (ComboSelection(hDlg, nId) != nIndex)
+            return ::testing::AssertionFailure() << "list " << nId << " has " << ComboSelection(hDlg, nId)
+                                                 << ", not " << nIndex;
+    }
+    for (const int nId : kesvar::CHECK_BOXES) {
+        if (IsChecked(hDlg, nId) != (nId == kesvar::SHOW_AGE && s.bShowAge))
+            return ::testing::AssertionFailure() << "check box " << nId;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+SettingsFiles ReadSettingsFiles(const TempFolder& folder)
+{
+    SettingsFiles files;
+    if (folder.Holds(L"Kesvar.ini"))
+        files.strHistory = folder.ReadBytes(L"Kesvar.ini");
+    if (folder.Holds(L"KesvarDlg.ini"))
+        files.strState = folder.ReadBytes(L"KesvarDlg.ini");
+    return files;
+}
+
+std::vector<std::wstring> TemporaryFiles(const TempFolder& folder)
+{
+    std::vector<std::wstring> names;
+    for (const std::wstring& strName : folder.FileNames()) {
+        if (strName.size() > 4 && strName.compare(strName.size() - 4, 4, L".tmp") == 0)
+            names.push_back(strName);
+    }
+    return names;
+}
+
+void AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath)
+{
+    const HWND hDialog = WaitForMessageBox(nProcessId, hMainWnd);
+    // The name box: a combo box with an edit in the explorer-style dialog,
+    // an edit in the older one.
+    HWND hName = GetDlgItem(hDialog, 1148);
+    if (!hName)
+        hName = Item(hDialog, 1152);
+    if (!Send(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strPath.c_str())))
+        throw DriverError("the save dialog refused the name");
+    PostClick(hDialog, IDOK);
+    // Replacing an existing file is asked about first.
+    WaitUntil(
+        [&] {
+            for (const HWND hWnd : OtherDialogs(nProcessId, hMainWnd)) {
+                if (hWnd != hDialog && GetDlgItem(hWnd, IDYES))
+                    PostClick(hWnd, IDYES);
+            }
+            return !IsWindow(hDialog);
+        },
+        WINDOW_TIMEOUT_MS);
+    if (IsWindow(hDialog))
+        throw DriverError("the save dialog did not close");
+}
+
+void EndViewersOf(DWORD nProcessId)
+{
+    const HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnapshot == INVALID_HANDLE_VALUE)
+        return;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL bMore = Process32FirstW(hSnapshot, &entry); bMore; bMore = Process32NextW(hSnapshot, &entry)) {
+        if (entry.th32ParentProcessID != nProcessId)
+            continue;
+        const HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (hProcess) {
+            TerminateProcess(hProcess, 1);
+            WaitForSingleObject(hProcess, EXIT_TIMEOUT_MS);
+            CloseHandle(hProcess);
+        }
+    }
+    CloseHandle(hSnapshot);
+}
+
+} // namespace e2e

@@ -1,0 +1,56 @@
+// A few complete sets of Kesvar's inputs, typed by the driver, for the
+// tests that follow the settings files through faults: each set gives one
+// complete version of each file, whatever the program showed before.
+#pragma once
+
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Calculation
+{
+    int nEra;
+    std::wstring strYear, strMonth, strDay;
+    int nFinalLevel;
+    int nUniversityRetake;
+    int nMasterRepeat;
+    bool bShowAge;
+};
+
+// Four sets that differ in every file: birth date, calendar, final level,
+// counts and the age check box.
+extern const std::vector<Calculation> CALCULATIONS;
+
+// Sets every input of the main window, so that the files a Calculate
+// writes depend on the set alone.
+void Enter(HWND hDlg, const Calculation& calculation);
+
+// What a start shows: the birth date and counts come from the history data
+// file, lists and check boxes from the dialog state file.
+::testing::AssertionResult Shows(HWND hDlg, const Calculation& historyFile, const Calculation& stateFile);
+
+// The two settings files of a folder, as bytes; empty when missing.
+struct SettingsFiles
+{
+    std::string strHistory;
+    std::string strState;
+    bool operator==(const SettingsFiles&) const = default;
+};
+SettingsFiles ReadSettingsFiles(const TempFolder& folder);
+
+// Temporary files beside the settings files.
+std::vector<std::wstring> TemporaryFiles(const TempFolder& folder);
+
+// Answers file output's save dialog with strPath (and yes to replacing it);
+// returns once the dialog has gone.
+void AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath);
+
+// Ends the programs a file output opened its file with.
+void EndViewersOf(DWORD nProcessId);
+
+} // namespace e2e
