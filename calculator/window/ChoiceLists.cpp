@@ -5,7 +5,8 @@
 
 namespace {
 
-void FillTable(CStringArray& table, std::initializer_list<LPCSTR> texts)
+template <size_t N>
+void FillTable(CStringArray& table, const LPCSTR (&texts)[N])
 {
     for (LPCSTR pszText : texts)
         table.Add(pszText);
@@ -72,40 +73,17 @@ const EnableRule kEnableRules[] = {
     { IDC_PATH, kFromUniversity },
 };
 
-struct LevelColumn
-{
-    LPCSTR pszText;
-    int nStage;
-};
-
-// The level texts in the order they are tried.
-const LevelColumn kLevelColumns[] = {
-    { "小学校", STAGE_ELEMENTARY },   { "中学校", STAGE_JUNIOR_HIGH },  { "高校/高専", STAGE_HIGH_SCHOOL },
-    { "専門学校", STAGE_VOCATIONAL }, { "短大", STAGE_JUNIOR_COLLEGE }, { "大学", STAGE_UNIVERSITY },
-    { "大学院修士", STAGE_MASTER },   { "大学院博士", STAGE_DOCTOR },
-};
-
 } // namespace
 
 void CKesvarDlg::FillNameTables()
 {
-    FillTable(m_arrEraNames, { "西暦", "昭和", "平成", "令和" });
-    FillTable(m_arrLevelNames,
-              { "小学校", "中学校", "高校/高専", "短大", "専門学校", "大学", "大学院修士", "大学院博士" });
-    FillTable(m_arrOutcomeNames, { "入学", "卒業" });
-    for (LPCSTR pszFormat : { "%d年目に中退", "%d年目に除籍" }) {
-        for (int nYear = 1; nYear <= 8; ++nYear) {
-            CString strOutcome;
-            strOutcome.Format(pszFormat, nYear);
-            m_arrOutcomeNames.Add(strOutcome);
-        }
-    }
-    FillTable(m_arrHighSchoolCourses, { "3年制", "4年制(夜間、通信)", "5年制(高専)", "7年制(高専+専攻科)" });
-    FillTable(m_arrVocationalCourses, { "1年制", "2年制", "3年制", "4年制" });
-    FillTable(m_arrUniversityCourses, { "4年制", "5年制(夜間)", "6年制(医学部)", "6ヶ月制(放送)", "1年制(放送)" });
-    FillTable(m_arrPaths, { "高校/高専から普通に大学へ進学", "高専から大学2年次へ編入", "高専から大学3年次へ編入",
-                            "編入せず短大から大学へ進学", "短大から大学2年次へ編入", "短大から大学3年次へ編入",
-                            "専門学校から大学へ進学", "高専専攻科から大学院へ進学" });
+    FillTable(m_arrEraNames, ERA_NAMES);
+    FillTable(m_arrLevelNames, LEVEL_NAMES);
+    FillTable(m_arrOutcomeNames, OUTCOME_NAMES);
+    FillTable(m_arrHighSchoolCourses, HIGH_SCHOOL_COURSE_NAMES);
+    FillTable(m_arrVocationalCourses, VOCATIONAL_COURSE_NAMES);
+    FillTable(m_arrUniversityCourses, UNIVERSITY_COURSE_NAMES);
+    FillTable(m_arrPaths, PATH_NAMES);
 }
 
 void CKesvarDlg::FillChoiceLists()
@@ -125,15 +103,10 @@ void CKesvarDlg::OnSelchangeFinalLevel()
     const int nIndex = m_cmbFinalLevel.GetCurSel();
     if (nIndex < 0 || nIndex >= m_arrLevelNames.GetSize())
         return;
-    unsigned nLevel = 0;
-    for (const LevelColumn& column : kLevelColumns) {
-        if (m_arrLevelNames[nIndex].CompareNoCase(column.pszText) == 0) {
-            nLevel = 1u << column.nStage;
-            break;
-        }
-    }
+    // The lists never change, so index + 1 is the final level's stage.
+    const unsigned nLevel = 1u << (nIndex + 1);
     for (const EnableRule& rule : kEnableRules)
-        ::EnableWindow(GetDlgItem(rule.nID), nLevel == 0 || (rule.nLevels & nLevel) != 0);
+        ::EnableWindow(GetDlgItem(rule.nID), (rule.nLevels & nLevel) != 0);
     UpdateData(FALSE);
 }
 

@@ -51,7 +51,7 @@ CKesvarDlg::CKesvarDlg(CWnd* pParent)
       m_bShortenMaster(FALSE), m_bElementaryTransfer(FALSE), m_bJuniorHighTransfer(FALSE),
       m_bUniversityHalfYear(FALSE), m_nPath(-1), m_nUniversityCourse(-1), m_nHighSchoolCourse(-1), m_nEra(-1),
       m_nVocationalCourse(-1), m_nFinalLevel(-1), m_nOutcome(-1), m_bUniversityAutumn(FALSE),
-      m_bGraduateAutumn(FALSE), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)), m_nFinalStage(1), m_bShowAge(FALSE)
+      m_bGraduateAutumn(FALSE), m_hIcon(AfxLoadIcon(IDR_MAINFRAME)), m_bShowAge(FALSE)
 {
     m_history.Reset();
     FillNameTables();

@@ -5,19 +5,8 @@
 #include "CDialog.h"
 #include "CStringArray.h"
 #include "Controls.h"
-#include "HistoryData.h"
+#include "HistoryRequest.h"
 #include "StaticEx.h"
-
-// The default choice of each list, by index.
-enum {
-    DEFAULT_ERA = 0,                // 西暦
-    DEFAULT_FINAL_LEVEL = 5,        // 大学
-    DEFAULT_OUTCOME = 1,            // 卒業
-    DEFAULT_HIGH_SCHOOL_COURSE = 0, // 3年制
-    DEFAULT_VOCATIONAL_COURSE = 1,  // 2年制
-    DEFAULT_UNIVERSITY_COURSE = 0,  // 4年制
-    DEFAULT_PATH = 0                // 高校/高専から普通に大学へ進学
-};
 
 class CKesvarDlg : public CDialog
 {
@@ -95,7 +84,6 @@ public:
     CStringArray m_arrVocationalCourses;
     CStringArray m_arrUniversityCourses;
     CStringArray m_arrPaths;
-    int m_nFinalStage;
     BOOL m_bShowAge;
 
 protected:
@@ -112,13 +100,7 @@ private:
     // The Calculate command's transfer of the inputs into the model.
     void OnBnClickedCalculate();
     BOOL TransferToModel();
-    BOOL ReadBirthDate();
-    BOOL ReadFinalLevel();
-    BOOL ReadCounters();
-    BOOL ReadCourses();
-    BOOL ReadPath();
-    BOOL ApplyShortenings();
-    CString SelectedText(const CComboBox& combo, int nDefaultIndex) const;
+    HistoryRequest MakeRequest();
     void ShowModelInputs();
     // The retake and repeat edits of stage n (1 to 8).
     CString& RetakeText(int nStage);

@@ -1,0 +1,222 @@
+#include "HistoryRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+using Edit = std::function<void(HistoryRequest&)>;
+
+struct Applied
+{
+    CHistoryData history;
+    int nRefusal;
+};
+
+Applied Apply(const Edit& edit)
+{
+    HistoryRequest request;
+    request.nBirthYear = 1980;
+    request.nBirthMonth = 1;
+    request.nBirthDay = 1;
+    edit(request);
+    Applied applied;
+    applied.nRefusal = ApplyRequest(request, applied.history);
+    return applied;
+}
+
+// The stages on the path from elementary school, as their numbers.
+std::vector<int> Path(const CHistoryData& h)
+{
+    std::vector<int> stages;
+    for (int n = STAGE_ELEMENTARY; n != STAGE_END && stages.size() <= STAGE_COUNT; n = h.Stage(n).nNextStage)
+        stages.push_back(n);
+    return stages;
+}
+
+} // namespace
+
+TEST(HistoryRequestTest, DefaultsAreTheWindowsDefaults)
+{
+    const Applied a = Apply([](HistoryRequest&) {});
+    ASSERT_EQ(a.nRefusal, REFUSAL_NONE);
+    EXPECT_EQ(Path(a.history), (std::vector<int>{ 1, 2, 3, 6 }));
+    EXPECT_EQ(a.history.Stage(STAGE_UNIVERSITY).nOutcome, OUTCOME_COMPLETED);
+    EXPECT_EQ(a.history.Stage(STAGE_HIGH_SCHOOL).nMonths, 36);
+    EXPECT_EQ(a.history.Stage(STAGE_VOCATIONAL).nMonths, 24);
+    EXPECT_EQ(a.history.Stage(STAGE_UNIVERSITY).nMonths, 48);
+}
+
+// An index outside its list, as a damaged settings file can leave a combo
+// box, means that list's default.
+TEST(HistoryRequestTest, IndexOutsideItsListMeansTheDefault)
+{
+    const Applied fallback = Apply([](HistoryRequest& r) {
+        r.nEra = -1;
+        r.nFinalLevel = 8;
+        r.nOutcome = -1;
+        r.nHighSchoolCourse = 99;
+        r.nVocationalCourse = -1;
+        r.nUniversityCourse = 5;
+        r.nPath = -1;
+    });
+    const Applied defaults = Apply([](HistoryRequest&) {});
+    ASSERT_EQ(fallback.nRefusal, REFUSAL_NONE);
+    EXPECT_EQ(fallback.history.m_nBirthYear, 1980);
+    EXPECT_EQ(Path(fallback.history), Path(defaults.history));
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        EXPECT_EQ(fallback.history.Stage(n).nMonths, defaults.history.Stage(n).nMonths) << n;
+}
+
+TEST(HistoryRequestTest, CalendarAddsItsOffsetAndSaturates)
+{
+    const struct
+    {
+        int nEra, nYear, nExpected;
+    } cases[] = {
+        { 0, 1980, 1980 }, { 1, 55, 1980 }, { 2, 1, 1989 }, { 3, 1, 2019 }, { 3, INT_MAX, INT_MAX },
+    };
+    for (const auto& c : cases) {
+        const Applied a = Apply([&](HistoryRequest& r) {
+            r.nEra = c.nEra;
+            r.nBirthYear = c.nYear;
+        });
+        EXPECT_EQ(a.history.m_nBirthYear, c.nExpected) << c.nEra << " " << c.nYear;
+    }
+}
+
+TEST(HistoryRequestTest, EveryOutcomeEntry)
+{
+    for (int i = 0; i < OUTCOME_COUNT; ++i) {
+        const Applied a = Apply([&](HistoryRequest& r) { r.nOutcome = i; });
+        const StageData& final = a.history.Stage(STAGE_UNIVERSITY);
+        const int nOutcome = i == 1 ? OUTCOME_COMPLETED : i < 10 ? OUTCOME_DROPPED_OUT : OUTCOME_STRUCK_OFF;
+        const int nLeaveYear = i < 2 ? 0 : i < 10 ? i - 1 : i - 9;
+        EXPECT_EQ(final.nOutcome, nOutcome) << OUTCOME_NAMES[i];
+        EXPECT_EQ(final.nLeaveYear, nLeaveYear) << OUTCOME_NAMES[i];
+    }
+}
+
+TEST(HistoryRequestTest, EveryFinalLevelEndsThePathThere)
+{
+    const std::vector<int> paths[LEVEL_COUNT] = {
+        { 1 }, { 1, 2 }, { 1, 2, 3 }, { 1, 2, 3, 4 }, { 1, 2, 3, 5 }, { 1, 2, 3, 6 }, { 1, 2, 3, 6, 7 },
+        { 1, 2, 3, 6, 7, 8 },
+    };
+    for (int i = 0; i < LEVEL_COUNT; ++i) {
+        const Applied a = Apply([&](HistoryRequest& r) { r.nFinalLevel = i; });
+        EXPECT_EQ(Path(a.history), paths[i]) << LEVEL_NAMES[i];
+    }
+}
+
+TEST(HistoryRequestTest, CourseLengths)
+{
+    for (int i = 0; i < HIGH_SCHOOL_COURSE_COUNT; ++i)
+        EXPECT_EQ(Apply([&](HistoryRequest& r) { r.nHighSchoolCourse = i; }).history.Stage(STAGE_HIGH_SCHOOL).nMonths,
+                  HIGH_SCHOOL_COURSE_MONTHS[i]);
+    for (int i = 0; i < VOCATIONAL_COURSE_COUNT; ++i)
+        EXPECT_EQ(Apply([&](HistoryRequest& r) { r.nVocationalCourse = i; }).history.Stage(STAGE_VOCATIONAL).nMonths,
+                  VOCATIONAL_COURSE_MONTHS[i]);
+    for (int i = 0; i < UNIVERSITY_COURSE_COUNT; ++i) {
+        const Applied a = Apply([&](HistoryRequest& r) {
+            r.nUniversityCourse = i;
+            r.bOptions[OPTION_UNIVERSITY_HALF_YEAR] = TRUE;
+        });
+        EXPECT_EQ(a.history.Stage(STAGE_UNIVERSITY).nMonths, UNIVERSITY_COURSE_MONTHS[i] + 6);
+    }
+}
+
+TEST(HistoryRequestTest, PathsLinkTheStages)
+{
+    const struct
+    {
+        int nPath, nFinalLevel, nHighSchoolCourse;
+        std::vector<int> stages;
+        int nTransferStage, nTransferYear;
+    } cases[] = {
+        { 0, 5, 0, { 1, 2, 3, 6 }, 3, 0 },
+        { 1, 5, 2, { 1, 2, 3, 6 }, 3, 2 },
+        { 2, 5, 3, { 1, 2, 3, 6 }, 3, 3 },
+        { 3, 5, 0, { 1, 2, 3, 4, 6 }, 4, 0 },
+        { 4, 5, 0, { 1, 2, 3, 4, 6 }, 4, 2 },
+        { 5, 6, 0, { 1, 2, 3, 4, 6, 7 }, 4, 3 },
+        { 6, 5, 0, { 1, 2, 3, 5, 6 }, 5, 0 },
+        { 7, 5, 0, { 1, 2, 3, 6 }, 3, 0 },        // means nothing below graduate school
+        { 7, 7, 3, { 1, 2, 3, 7, 8 }, 3, 0 },     // advanced course straight to the master's
+        { 2, 2, 0, { 1, 2, 3 }, 3, 0 },           // below university the path is not read
+    };
+    for (const auto& c : cases) {
+        const Applied a = Apply([&](HistoryRequest& r) {
+            r.nPath = c.nPath;
+            r.nFinalLevel = c.nFinalLevel;
+            r.nHighSchoolCourse = c.nHighSchoolCourse;
+        });
+        ASSERT_EQ(a.nRefusal, REFUSAL_NONE) << PATH_NAMES[c.nPath];
+        EXPECT_EQ(Path(a.history), c.stages) << PATH_NAMES[c.nPath];
+        EXPECT_EQ(a.history.Stage(c.nTransferStage).nTransferYear, c.nTransferYear) << PATH_NAMES[c.nPath];
+    }
+}
+
+TEST(HistoryRequestTest, TheThreeRefusals)
+{
+    const struct
+    {
+        int nFinalLevel, nUniversityCourse, nHighSchoolCourse, nPath, nRefusal;
+    } cases[] = {
+        { 6, 3, 0, 0, REFUSAL_BROADCAST_TO_GRADUATE },
+        { 7, 4, 0, 0, REFUSAL_BROADCAST_TO_GRADUATE },
+        { 5, 4, 0, 0, REFUSAL_NONE },                  // a broadcast course may end at university
+        { 5, 0, 0, 2, REFUSAL_NOT_TECHNICAL_COLLEGE },
+        { 5, 0, 1, 1, REFUSAL_NOT_TECHNICAL_COLLEGE },
+        { 5, 0, 2, 2, REFUSAL_NONE },
+        { 2, 0, 0, 1, REFUSAL_NONE },                  // the path is not read below university
+        { 7, 0, 2, 7, REFUSAL_NO_ADVANCED_COURSE },
+        { 6, 0, 3, 7, REFUSAL_NONE },
+        { 6, 3, 0, 1, REFUSAL_BROADCAST_TO_GRADUATE }, // the first refusal wins
+    };
+    for (const auto& c : cases) {
+        const Applied a = Apply([&](HistoryRequest& r) {
+            r.nFinalLevel = c.nFinalLevel;
+            r.nUniversityCourse = c.nUniversityCourse;
+            r.nHighSchoolCourse = c.nHighSchoolCourse;
+            r.nPath = c.nPath;
+        });
+        EXPECT_EQ(a.nRefusal, c.nRefusal) << c.nFinalLevel << " " << c.nUniversityCourse << " " << c.nPath;
+    }
+    EXPECT_STREQ(RefusalMessage(REFUSAL_NOT_TECHNICAL_COLLEGE),
+                 "高専卒でないのに「高専から大学へ編入する」選択がされています。\r\n\r\n"
+                 "正しい選択かどうか確認してください");
+}
+
+TEST(HistoryRequestTest, OptionsAndCounts)
+{
+    const Applied a = Apply([](HistoryRequest& r) {
+        r.nFinalLevel = 7;
+        for (BOOL& bOption : r.bOptions)
+            bOption = TRUE;
+        r.nRetakeYears[STAGE_UNIVERSITY - 1] = 2;
+        r.nRepeatYears[STAGE_HIGH_SCHOOL - 1] = 1;
+        r.bShowAge = TRUE;
+    });
+    const CHistoryData& h = a.history;
+    EXPECT_EQ(Path(h), (std::vector<int>{ 1, 2, 3, 6, 8 })); // straight into the doctor's course
+    EXPECT_EQ(h.Stage(STAGE_ELEMENTARY).nMonths, 60);
+    EXPECT_EQ(h.Stage(STAGE_JUNIOR_HIGH).nMonths, 24);
+    EXPECT_EQ(h.Stage(STAGE_HIGH_SCHOOL).nMonths, 24);
+    EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).nMonths, 42);
+    EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).nEntryMonth, 10);
+    EXPECT_EQ(h.Stage(STAGE_MASTER).nEntryMonth, 10);
+    EXPECT_EQ(h.Stage(STAGE_DOCTOR).nMonths, 36);
+    EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).nRetakeYears, 2);
+    EXPECT_EQ(h.Stage(STAGE_HIGH_SCHOOL).nRepeatYears, 1);
+    EXPECT_TRUE(h.m_bShowAge);
+}
+
+TEST(HistoryRequestTest, FindChoice)
+{
+    EXPECT_EQ(FindChoice(PATH_NAMES, PATH_COUNT, "専門学校から大学へ進学"), 6);
+    EXPECT_EQ(FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, "8年目に除籍"), 17);
+    EXPECT_EQ(FindChoice(LEVEL_NAMES, LEVEL_COUNT, "大学院"), -1);
+}
