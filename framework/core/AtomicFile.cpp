@@ -130,6 +130,23 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
     return true;
 }
 
+// A file that another program holds open at this moment (a second copy
+// reading it) cannot be replaced; such a read is over in a moment.
+constexpr int REPLACE_ATTEMPTS = 100;
+constexpr DWORD REPLACE_PAUSE_MS = 10;
+
+static bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    for (int nAttempt = 1;; ++nAttempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD dwError = GetLastError();
+        if ((dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION) || nAttempt == REPLACE_ATTEMPTS)
+            return false;
+        Sleep(REPLACE_PAUSE_MS);
+    }
+}
+
 bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
 {
     RemoveLeftovers(path, GetCurrentProcessId());
@@ -144,8 +161,7 @@ bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strC
         }
         bool bOk = WriteAll(hFile, strContent) && FlushFileBuffers(hFile);
         bOk = CloseHandle(hFile) && bOk;
-        bOk = bOk && MoveFileExW(temporary.c_str(), path.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        bOk = bOk && MoveOver(temporary, path);
         if (!bOk)
             DeleteFileW(temporary.c_str());
         return bOk;

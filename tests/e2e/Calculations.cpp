@@ -98,6 +98,11 @@ SettingsFiles ReadSettingsFiles(const TempFolder& folder)
     return files;
 }
 
+void PrintTo(const SettingsFiles& files, std::ostream* pOut)
+{
+    *pOut << "\n" << Cp932ToUtf8(files.strHistory) << Cp932ToUtf8(files.strState);
+}
+
 std::vector<std::wstring> TemporaryFiles(const TempFolder& folder)
 {
     std::vector<std::wstring> names;

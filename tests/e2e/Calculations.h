@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct SettingsFiles
     bool operator==(const SettingsFiles&) const = default;
 };
 SettingsFiles ReadSettingsFiles(const TempFolder& folder);
+void PrintTo(const SettingsFiles& files, std::ostream* pOut);
 
 // Temporary files beside the settings files.
 std::vector<std::wstring> TemporaryFiles(const TempFolder& folder);

@@ -14,10 +14,10 @@ using namespace e2e;
 
 namespace {
 
-// Ends in the middle of a save are counted; the kills stop once both this
-// many kills and this many cut saves are reached, or at the upper bound.
 constexpr int KILLS = 200;
-constexpr int FILE_OUTPUT_KILLS = 40;
+// Rounds of two copies calculating one after the other, and at once.
+constexpr int TURNS = 8;
+constexpr int RACES = 16;
 
 class FaultEndToEnd : public EndToEnd
 {
@@ -118,6 +118,92 @@ TEST_F(FaultEndToEnd, EndedWhileSavingEachSettingsFileIsOldOrNewAndKesvarStarts)
     std::printf("%d kills, each file whole every time: %d before any file changed, %d with only the history data "
                 "file new, %d with both new; %d left a temporary file (cut short while writing)\n",
                 KILLS, nUnchanged, nHistoryOnly, nBoth, nCutShort);
+}
+
+// Clears the result box, so that the next history in it shows the
+// Calculate has run as far as the saves.
+void PostCalculate(HWND hDlg)
+{
+    SetItemText(hDlg, kesvar::HISTORY, L"");
+    PostClick(hDlg, kesvar::CALCULATE);
+}
+
+// Waits for the Calculate PostCalculate started to end, saves included: the
+// program answers a message only once its handler has returned.
+void WaitForCalculate(HWND hDlg)
+{
+    if (!WaitUntil([&] { return !ItemText(hDlg, kesvar::HISTORY).empty(); }, WINDOW_TIMEOUT_MS))
+        throw DriverError("no history within the time-out");
+    Send(hDlg, WM_NULL);
+}
+
+TEST_F(FaultEndToEnd, TwoCopiesInOneFolderLeaveEachFileOneWholeVersion)
+{
+    MakeFolder(L"two", false);
+    ASSERT_NO_FATAL_FAILURE(LearnVersions());
+    Process first(m_strKesvar);
+    Process second(m_strKesvar);
+    const HWND hFirst = first.WaitForMainWindow();
+    const HWND hSecond = second.WaitForMainWindow();
+
+    // Read over and over while they calculate: never a file in between.
+    std::atomic<bool> bStop{ false };
+    std::atomic<int> nReads{ 0 };
+    std::string strTorn;
+    std::thread reader([&] {
+        while (!bStop && strTorn.empty()) {
+            try {
+                const SettingsFiles files = ReadSettingsFiles(Folder());
+                if (HistoryVersion(files.strHistory) < 0)
+                    strTorn = "history data file:\n" + Cp932ToUtf8(files.strHistory);
+                else if (StateVersion(files.strState) < 0)
+                    strTorn = "dialog state file:\n" + Cp932ToUtf8(files.strState);
+            } catch (const DriverError& error) {
+                strTorn = error.what();
+            }
+            ++nReads;
+            // As another program would: now and then, not holding the files all the time.
+            Sleep(2);
+        }
+    });
+
+    // One after the other: the files are the last writer's.
+    for (int nTurn = 0; nTurn < TURNS; ++nTurn) {
+        const HWND hDlg = nTurn % 2 ? hSecond : hFirst;
+        const size_t nCalculation = nTurn % CALCULATIONS.size();
+        Enter(hDlg, CALCULATIONS[nCalculation]);
+        Click(hDlg, kesvar::CALCULATE);
+        EXPECT_EQ(ReadSettingsFiles(Folder()), m_versions[nCalculation]) << "turn " << nTurn;
+    }
+    // At the same moment: each file is one writer's version.
+    for (int nRace = 0; nRace < RACES; ++nRace) {
+        const int nFirst = nRace % static_cast<int>(CALCULATIONS.size());
+        const int nSecond = (nRace + 1) % static_cast<int>(CALCULATIONS.size());
+        Enter(hFirst, CALCULATIONS[nFirst]);
+        Enter(hSecond, CALCULATIONS[nSecond]);
+        PostCalculate(hFirst);
+        PostCalculate(hSecond);
+        WaitForCalculate(hFirst);
+        WaitForCalculate(hSecond);
+        const SettingsFiles files = ReadSettingsFiles(Folder());
+        const int nHistory = HistoryVersion(files.strHistory);
+        const int nState = StateVersion(files.strState);
+        EXPECT_TRUE(nHistory == nFirst || nHistory == nSecond) << "race " << nRace;
+        EXPECT_TRUE(nState == nFirst || nState == nSecond) << "race " << nRace;
+    }
+    bStop = true;
+    reader.join();
+    EXPECT_EQ(strTorn, "");
+    EXPECT_GT(nReads.load(), 0);
+
+    // Neither program failed: no box, both still answer and close normally.
+    EXPECT_EQ(VisibleWindows(first.Id()), std::vector<HWND>{ hFirst });
+    EXPECT_EQ(VisibleWindows(second.Id()), std::vector<HWND>{ hSecond });
+    EXPECT_TRUE(first.CloseAndWait(hFirst));
+    EXPECT_TRUE(second.CloseAndWait(hSecond));
+    EXPECT_EQ(TemporaryFiles(Folder()), std::vector<std::wstring>{});
+    std::printf("two copies: %d turns, %d races, %d reads of both files while they ran, none torn\n", TURNS, RACES,
+                nReads.load());
 }
 
 } // namespace

@@ -19,11 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -526,6 +528,26 @@ TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
     ASSERT_TRUE(store.WriteProfileString("A", "x", "1"));
     EXPECT_EQ(Listing(folder.Path()), expected);
     EXPECT_EQ(ReadBytes(folder / "Kesvar.ini"), "[A]\r\nx=1\r\n");
+}
+
+TEST(ProfileStoreTest, WriteWaitsForAReadUnderWay)
+{
+    // Windows refuses to replace a file while another program has it open.
+    TempFolder folder;
+    const fs::path path = folder / "Kesvar.ini";
+    WriteBytes(path, "[A]\r\nx=1\r\n");
+    auto reader = std::make_unique<std::ifstream>(path, std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread closer([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        reader.reset();
+    });
+    CProfileStore store(path);
+    const bool bWritten = store.WriteProfileString("A", "x", "2");
+    closer.join();
+    EXPECT_TRUE(bWritten);
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ "Kesvar.ini" });
 }
 
 namespace {

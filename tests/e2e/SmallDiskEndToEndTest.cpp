@@ -1,0 +1,182 @@
+// Kesvar.exe in a folder on a small disk that small-disk.sh mounts, fills
+// to the last byte and remounts read-only between the runs of these tests.
+// A Calculate still shows the history, the settings files in the folder stay
+// as they were, file output reports its failure and leaves the file whole,
+// and Reset and the next start behave.
+#include "Calculations.h"
+#include "EndToEnd.h"
+
+#include <shlobj.h>
+
+#include <cstdlib>
+
+using namespace e2e;
+
+namespace {
+
+const wchar_t OUTPUT_FILE[] = L"history.txt";
+const wchar_t* const SETTINGS_FILES[] = { L"Kesvar.ini", L"KesvarDlg.ini" };
+
+// The folder on the small disk, ending with a backslash; empty when the
+// tests do not run under small-disk.sh.
+std::wstring SmallDiskFolder()
+{
+    const char* pszFolder = std::getenv("KESVAR_E2E_SMALL_DISK");
+    if (!pszFolder || !*pszFolder)
+        return {};
+    return WindowsPath(pszFolder) + L"\\";
+}
+
+// Where Kesvar keeps its settings when its own folder takes no files.
+std::wstring LocalSettingsFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+        throw DriverError("no local application data folder");
+    return std::wstring(path) + L"\\Kesvar\\";
+}
+
+void RemoveLocalSettings()
+{
+    for (const wchar_t* pszName : SETTINGS_FILES)
+        DeleteFileW((LocalSettingsFolder() + pszName).c_str());
+}
+
+std::string ReadFileBytes(const std::wstring& strPath)
+{
+    const HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        throw DriverError("cannot open " + Utf8(strPath));
+    std::string bytes;
+    char buffer[4096];
+    DWORD nRead = 0;
+    while (ReadFile(hFile, buffer, sizeof buffer, &nRead, nullptr) && nRead > 0)
+        bytes.append(buffer, nRead);
+    CloseHandle(hFile);
+    return bytes;
+}
+
+std::string Cp932(const std::wstring& str)
+{
+    const int nLength = WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr,
+                                            nullptr);
+    std::string bytes(static_cast<size_t>(nLength), '\0');
+    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
+    return bytes;
+}
+
+class SmallDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strFolder = SmallDiskFolder();
+        if (m_strFolder.empty())
+            GTEST_SKIP() << "needs the small disk that tests/e2e/small-disk.sh mounts";
+        m_strKesvar = m_strFolder + L"Kesvar.exe";
+        RemoveLocalSettings();
+    }
+
+    void TearDown() override
+    {
+        if (!m_strFolder.empty()) {
+            TerminateProcessesIn(m_strFolder);
+            RemoveLocalSettings();
+        }
+    }
+
+    std::string Bytes(const std::wstring& strName) const { return ReadFileBytes(m_strFolder + strName); }
+
+    // File output to the file in the folder; returns the text of the box
+    // that followed, empty when none did.
+    std::wstring OutputToFile(const Process& kesvar, HWND hDlg)
+    {
+        PostClick(hDlg, kesvar::FILE_OUTPUT);
+        AnswerSaveDialog(kesvar.Id(), hDlg, m_strFolder + OUTPUT_FILE);
+        std::wstring strText;
+        WaitUntil(
+            [&] {
+                for (const HWND hWnd : VisibleWindows(kesvar.Id())) {
+                    if (hWnd != hDlg) {
+                        const MessageBoxView box = ReadMessageBox(hWnd);
+                        strText = box.strText;
+                        Click(hWnd, IDOK);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            2000);
+        EndViewersOf(kesvar.Id());
+        return strText;
+    }
+
+    std::wstring m_strFolder;
+    std::wstring m_strKesvar;
+};
+
+// Runs on the empty disk: the program, its two settings files and a file
+// output, which the tests below must find unchanged.
+TEST_F(SmallDisk, Prepare)
+{
+    ASSERT_TRUE(CopyFileW(KesvarBuildPath().c_str(), m_strKesvar.c_str(), FALSE));
+    Process kesvar(m_strKesvar);
+    const HWND hDlg = kesvar.WaitForMainWindow();
+    Enter(hDlg, CALCULATIONS[0]);
+    Click(hDlg, kesvar::CALCULATE);
+    EXPECT_EQ(OutputToFile(kesvar, hDlg), L"");
+    EXPECT_EQ(Bytes(OUTPUT_FILE), Cp932(ItemText(hDlg, kesvar::HISTORY)));
+    ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
+    for (const wchar_t* pszName : SETTINGS_FILES)
+        EXPECT_FALSE(Bytes(pszName).empty());
+}
+
+// Runs on the full disk and again on the read-only one.
+TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
+{
+    std::vector<std::string> before;
+    for (const wchar_t* pszName : SETTINGS_FILES)
+        before.push_back(Bytes(pszName));
+    const std::string strOutput = Bytes(OUTPUT_FILE);
+    const auto expectFilesAsBefore = [&](const char* pszWhen) {
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(Bytes(SETTINGS_FILES[i]), before[i]) << Utf8(SETTINGS_FILES[i]) << " " << pszWhen;
+        EXPECT_EQ(Bytes(OUTPUT_FILE), strOutput) << pszWhen;
+    };
+
+    Process kesvar(m_strKesvar);
+    const HWND hDlg = kesvar.WaitForMainWindow();
+    ASSERT_TRUE(Shows(hDlg, CALCULATIONS[0], CALCULATIONS[0]));
+    Enter(hDlg, CALCULATIONS[1]);
+    Click(hDlg, kesvar::CALCULATE);
+    EXPECT_NE(ItemText(hDlg, kesvar::HISTORY).find(L"大学院修士修了"), std::wstring::npos)
+        << Utf8(ItemText(hDlg, kesvar::HISTORY));
+    EXPECT_EQ(VisibleWindows(kesvar.Id()), std::vector<HWND>{ hDlg }) << "no box after Calculate";
+    expectFilesAsBefore("after Calculate");
+
+    EXPECT_EQ(OutputToFile(kesvar, hDlg), L"ファイル出力に失敗しました。");
+    expectFilesAsBefore("after file output");
+
+    PostClick(hDlg, kesvar::RESET);
+    const HWND hQuestion = WaitForMessageBox(kesvar.Id(), hDlg);
+    Click(hQuestion, IDYES);
+    EXPECT_EQ(ItemText(hDlg, kesvar::BIRTH_YEAR), L"1980");
+    EXPECT_EQ(ItemText(hDlg, kesvar::HISTORY), L"");
+    ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
+    expectFilesAsBefore("after Reset");
+
+    // Settings that went elsewhere come back from there; otherwise the
+    // folder's own files are read as they were.
+    const bool bMovedAway = GetFileAttributesW((LocalSettingsFolder() + L"Kesvar.ini").c_str())
+        != INVALID_FILE_ATTRIBUTES;
+    Process again(m_strKesvar);
+    const HWND hAgain = again.WaitForMainWindow();
+    const Calculation& shown = bMovedAway ? CALCULATIONS[1] : CALCULATIONS[0];
+    EXPECT_TRUE(Shows(hAgain, shown, shown));
+    ASSERT_TRUE(again.CloseAndWait(hAgain));
+    expectFilesAsBefore("after the restart");
+    std::printf("settings %s\n", bMovedAway ? "kept in the local application data folder" : "not saved");
+}
+
+} // namespace
