@@ -45,21 +45,70 @@ std::vector<HWND> OtherDialogs(DWORD nProcessId, HWND hMainWnd)
     return dialogs;
 }
 
+// One input of the window: a text, a list selection or a check box.
+struct Input
+{
+    enum Kind { TEXT, LIST, CHECK } kind;
+    int nId;
+    std::wstring strText;
+    int nIndex;
+};
+
+// The lists first, the final level first among them: choosing it changes
+// what the others offer.
+std::vector<Input> Inputs(const Calculation& h, const Calculation& s)
+{
+    std::vector<Input> inputs;
+    for (const auto& [nId, nIndex] : Selections(s))
+        inputs.push_back({ Input::LIST, nId, L"", nIndex });
+    inputs.push_back({ Input::TEXT, kesvar::BIRTH_YEAR, h.strYear, 0 });
+    inputs.push_back({ Input::TEXT, kesvar::BIRTH_MONTH, h.strMonth, 0 });
+    inputs.push_back({ Input::TEXT, kesvar::BIRTH_DAY, h.strDay, 0 });
+    for (int nId = kesvar::FIRST_COUNT; nId <= kesvar::LAST_COUNT; ++nId)
+        inputs.push_back({ Input::TEXT, nId, Count(h, nId), 0 });
+    for (const int nId : kesvar::CHECK_BOXES)
+        inputs.push_back({ Input::CHECK, nId, L"", nId == kesvar::SHOW_AGE && s.bShowAge });
+    return inputs;
+}
+
+bool operator==(const Input& a, const Input& b)
+{
+    return a.kind == b.kind && a.nId == b.nId && a.strText == b.strText && a.nIndex == b.nIndex;
+}
+
+void Set(HWND hDlg, const Input& input)
+{
+    switch (input.kind) {
+    case Input::TEXT:
+        SetItemText(hDlg, input.nId, input.strText);
+        break;
+    case Input::LIST:
+        ChooseComboItem(hDlg, input.nId, input.nIndex);
+        break;
+    case Input::CHECK:
+        if (IsChecked(hDlg, input.nId) != (input.nIndex != 0))
+            Click(hDlg, input.nId);
+        break;
+    }
+}
+
 } // namespace
 
 void Enter(HWND hDlg, const Calculation& c)
 {
-    for (const auto& [nId, nIndex] : Selections(c))
-        ChooseComboItem(hDlg, nId, nIndex);
-    SetItemText(hDlg, kesvar::BIRTH_YEAR, c.strYear);
-    SetItemText(hDlg, kesvar::BIRTH_MONTH, c.strMonth);
-    SetItemText(hDlg, kesvar::BIRTH_DAY, c.strDay);
-    for (int nId = kesvar::FIRST_COUNT; nId <= kesvar::LAST_COUNT; ++nId)
-        SetItemText(hDlg, nId, Count(c, nId));
-    for (const int nId : kesvar::CHECK_BOXES) {
-        const bool bWanted = nId == kesvar::SHOW_AGE && c.bShowAge;
-        if (IsChecked(hDlg, nId) != bWanted)
-            Click(hDlg, nId);
+    for (const Input& input : Inputs(c, c))
+        Set(hDlg, input);
+}
+
+void Enter(HWND hDlg, const Calculation& c, const Calculation& historyFile, const Calculation& stateFile)
+{
+    const std::vector<Input> shown = Inputs(historyFile, stateFile);
+    const std::vector<Input> wanted = Inputs(c, c);
+    // A new final level changes the other lists: then they are all set.
+    const bool bNewLevel = !(shown.front() == wanted.front());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!(shown[i] == wanted[i]) || (bNewLevel && wanted[i].kind == Input::LIST))
+            Set(hDlg, wanted[i]);
     }
 }
 

@@ -27,13 +27,16 @@ struct Calculation
 // counts and the age check box.
 extern const std::vector<Calculation> CALCULATIONS;
 
-// Sets every input of the main window, so that the files a Calculate
-// writes depend on the set alone.
-void Enter(HWND hDlg, const Calculation& calculation);
-
 // What a start shows: the birth date and counts come from the history data
 // file, lists and check boxes from the dialog state file.
 ::testing::AssertionResult Shows(HWND hDlg, const Calculation& historyFile, const Calculation& stateFile);
+
+// Sets every input of the main window, so that the files a Calculate
+// writes depend on the set alone.
+void Enter(HWND hDlg, const Calculation& calculation);
+// The same, for a window known to show what Shows checks: only the inputs
+// that differ are set, as a user would change them.
+void Enter(HWND hDlg, const Calculation& calculation, const Calculation& historyFile, const Calculation& stateFile);
 
 // The two settings files of a folder, as bytes; empty when missing.
 struct SettingsFiles

@@ -19,6 +19,17 @@ constexpr int KILLS = 200;
 constexpr int TURNS = 8;
 constexpr int RACES = 16;
 
+// How the kills of one folder came out.
+struct Tally
+{
+    int nUnchanged = 0;    // before either file was replaced
+    int nHistoryOnly = 0;  // between the two files
+    int nStateOnly = 0;
+    int nBoth = 0;         // after both
+    int nCutShort = 0;     // while a temporary file was being written
+    std::string strFailure;
+};
+
 class FaultEndToEnd : public EndToEnd
 {
 protected:
@@ -61,63 +72,127 @@ protected:
         return -1;
     }
 
+    void KillRepeatedly(const TempFolder& folder, unsigned nSeed, int nKills, Tally& tally) const;
+
     std::vector<SettingsFiles> m_versions;
     DWORD m_nCalculateMs = 0;
 };
+
+// Starts Kesvar on the folder's files, has it calculate the next set and
+// ends it at a random moment, nKills times. The folder's files start as the
+// last set's versions.
+void FaultEndToEnd::KillRepeatedly(const TempFolder& folder, unsigned nSeed, int nKills, Tally& tally) const
+{
+    const std::wstring strKesvar = folder.Path() + L"Kesvar.exe";
+    std::mt19937 random(nSeed);
+    const int nCount = static_cast<int>(CALCULATIONS.size());
+    int nHistory = nCount - 1;
+    int nState = nHistory;
+    // The kills aim at the saves: the latest moment drawn from shrinks after
+    // a kill that came when both files were written, and grows after one that
+    // came before either was.
+    double dLatestMs = m_nCalculateMs;
+    for (int nKill = 0; nKill < nKills && tally.strFailure.empty(); ++nKill) {
+        const std::string strKill = Utf8(folder.Path()) + " kill " + std::to_string(nKill) + ": ";
+        Process kesvar(strKesvar);
+        const HWND hDlg = kesvar.WaitForMainWindow();
+        const ::testing::AssertionResult shows = Shows(hDlg, CALCULATIONS[nHistory], CALCULATIONS[nState]);
+        if (!shows) {
+            tally.strFailure = strKill + "the start shows other inputs: " + shows.message();
+            break;
+        }
+        // A set other than both files hold, so each file's change shows.
+        int nNext = std::uniform_int_distribution<int>(0, nCount - 1)(random);
+        while (nNext == nHistory || nNext == nState)
+            nNext = (nNext + 1) % nCount;
+        Enter(hDlg, CALCULATIONS[nNext], CALCULATIONS[nHistory], CALCULATIONS[nState]);
+        const DWORD nDelayMs = std::uniform_int_distribution<DWORD>(0, static_cast<DWORD>(dLatestMs))(random);
+        PostClick(hDlg, kesvar::CALCULATE);
+        Sleep(nDelayMs);
+        kesvar.Terminate();
+
+        const SettingsFiles files = ReadSettingsFiles(folder);
+        const int nNewHistory = HistoryVersion(files.strHistory);
+        const int nNewState = StateVersion(files.strState);
+        if (nNewHistory != nHistory && nNewHistory != nNext)
+            tally.strFailure = strKill + "history data file torn:\n" + Cp932ToUtf8(files.strHistory);
+        else if (nNewState != nState && nNewState != nNext)
+            tally.strFailure = strKill + "dialog state file torn:\n" + Cp932ToUtf8(files.strState);
+        // Of each file at most the one save that was cut short left a file behind.
+        const std::vector<std::wstring> temporaries = TemporaryFiles(folder);
+        for (const wchar_t* pszFile : { L"Kesvar.ini.", L"KesvarDlg.ini." }) {
+            if (std::count_if(temporaries.begin(), temporaries.end(),
+                              [&](const std::wstring& strName) { return strName.rfind(pszFile, 0) == 0; })
+                > 1)
+                tally.strFailure = strKill + "temporary files pile up: " + Utf8(temporaries.back());
+        }
+        tally.nCutShort += !temporaries.empty();
+        const bool bHistoryNew = nNewHistory != nHistory;
+        const bool bStateNew = nNewState != nState;
+        tally.nUnchanged += !bHistoryNew && !bStateNew;
+        tally.nHistoryOnly += bHistoryNew && !bStateNew;
+        tally.nStateOnly += !bHistoryNew && bStateNew;
+        tally.nBoth += bHistoryNew && bStateNew;
+        if (bHistoryNew && bStateNew)
+            dLatestMs = std::max(dLatestMs * 0.9, 5.0);
+        else if (!bHistoryNew && !bStateNew)
+            dLatestMs = std::min(dLatestMs * 1.1, 4.0 * m_nCalculateMs + 20);
+        nHistory = nNewHistory;
+        nState = nNewState;
+    }
+}
 
 TEST_F(FaultEndToEnd, EndedWhileSavingEachSettingsFileIsOldOrNewAndKesvarStarts)
 {
     MakeFolder(L"kill", false);
     ASSERT_NO_FATAL_FAILURE(LearnVersions());
-
-    std::mt19937 random(20261215);
-    int nHistory = static_cast<int>(CALCULATIONS.size()) - 1;
-    int nState = nHistory;
-    int nUnchanged = 0, nHistoryOnly = 0, nBoth = 0, nCutShort = 0;
-    for (int nKill = 0; nKill < KILLS; ++nKill) {
-        Process kesvar(m_strKesvar);
-        const HWND hDlg = kesvar.WaitForMainWindow();
-        ASSERT_TRUE(Shows(hDlg, CALCULATIONS[nHistory], CALCULATIONS[nState])) << "start " << nKill;
-        int nNext = std::uniform_int_distribution<int>(0, static_cast<int>(CALCULATIONS.size()) - 2)(random);
-        nNext += nNext >= nHistory;
-        Enter(hDlg, CALCULATIONS[nNext]);
-        // From before the click is handled to after the files are written.
-        const DWORD nDelayMs = std::uniform_int_distribution<DWORD>(0, m_nCalculateMs + m_nCalculateMs / 4)(random);
-        PostClick(hDlg, kesvar::CALCULATE);
-        Sleep(nDelayMs);
-        kesvar.Terminate();
-
-        const SettingsFiles files = ReadSettingsFiles(Folder());
-        const int nNewHistory = HistoryVersion(files.strHistory);
-        const int nNewState = StateVersion(files.strState);
-        ASSERT_TRUE(nNewHistory == nHistory || nNewHistory == nNext)
-            << "kill " << nKill << ": history data file torn:\n" << Cp932ToUtf8(files.strHistory);
-        ASSERT_TRUE(nNewState == nState || nNewState == nNext)
-            << "kill " << nKill << ": dialog state file torn:\n" << Cp932ToUtf8(files.strState);
-        // At most the one save that was cut short left a file behind.
-        const std::vector<std::wstring> temporaries = TemporaryFiles(Folder());
-        ASSERT_LE(temporaries.size(), 1u) << "kill " << nKill << ": " << Utf8(temporaries.back());
-        nCutShort += !temporaries.empty();
-        nUnchanged += nNewHistory == nHistory && nNewState == nState;
-        nHistoryOnly += nNewHistory == nNext && nNewState == nState;
-        nBoth += nNewHistory == nNext && nNewState == nNext;
-        nHistory = nNewHistory;
-        nState = nNewState;
+    // Two folders at once, each with the files the learning left.
+    TempFolder other(L"kill");
+    other.CopyIn(m_strKesvar);
+    other.CopyIn(Folder().Path() + L"Kesvar.ini");
+    other.CopyIn(Folder().Path() + L"KesvarDlg.ini");
+    const TempFolder* const folders[] = { &Folder(), &other };
+    Tally tallies[2];
+    std::vector<std::thread> lanes;
+    for (int nLane = 0; nLane < 2; ++nLane) {
+        lanes.emplace_back([&, nLane] {
+            try {
+                KillRepeatedly(*folders[nLane], 20261215 + nLane, KILLS / 2, tallies[nLane]);
+            } catch (const DriverError& error) {
+                tallies[nLane].strFailure = error.what();
+            }
+        });
     }
+    for (std::thread& lane : lanes)
+        lane.join();
+    Tally total;
+    for (const Tally& tally : tallies) {
+        EXPECT_EQ(tally.strFailure, "");
+        total.nUnchanged += tally.nUnchanged;
+        total.nHistoryOnly += tally.nHistoryOnly;
+        total.nStateOnly += tally.nStateOnly;
+        total.nBoth += tally.nBoth;
+        total.nCutShort += tally.nCutShort;
+    }
+    ASSERT_EQ(total.nUnchanged + total.nHistoryOnly + total.nStateOnly + total.nBoth, KILLS);
 
     // A save that runs to its end leaves nothing beside the files.
-    Process kesvar(m_strKesvar);
-    const HWND hDlg = kesvar.WaitForMainWindow();
-    ASSERT_TRUE(Shows(hDlg, CALCULATIONS[nHistory], CALCULATIONS[nState]));
-    Enter(hDlg, CALCULATIONS[0]);
-    Click(hDlg, kesvar::CALCULATE);
-    ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
-    EXPECT_EQ(ReadSettingsFiles(Folder()), m_versions[0]);
-    EXPECT_EQ(TemporaryFiles(Folder()), std::vector<std::wstring>{});
+    for (const TempFolder* pFolder : folders) {
+        const SettingsFiles files = ReadSettingsFiles(*pFolder);
+        Process kesvar(pFolder->Path() + L"Kesvar.exe");
+        const HWND hDlg = kesvar.WaitForMainWindow();
+        EXPECT_TRUE(Shows(hDlg, CALCULATIONS[HistoryVersion(files.strHistory)],
+                          CALCULATIONS[StateVersion(files.strState)]));
+        Enter(hDlg, CALCULATIONS[0]);
+        Click(hDlg, kesvar::CALCULATE);
+        ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
+        EXPECT_EQ(ReadSettingsFiles(*pFolder), m_versions[0]);
+        EXPECT_EQ(TemporaryFiles(*pFolder), std::vector<std::wstring>{});
+    }
 
-    std::printf("%d kills, each file whole every time: %d before any file changed, %d with only the history data "
-                "file new, %d with both new; %d left a temporary file (cut short while writing)\n",
-                KILLS, nUnchanged, nHistoryOnly, nBoth, nCutShort);
+    std::printf("%d kills, each file whole every time: %d before either file was replaced, %d between the two, "
+                "%d after both (%d with only the dialog state file new); %d left a temporary file behind\n",
+                KILLS, total.nUnchanged, total.nHistoryOnly, total.nBoth, total.nStateOnly, total.nCutShort);
 }
 
 // Clears the result box, so that the next history in it shows the
