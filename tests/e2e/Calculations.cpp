@@ -162,7 +162,7 @@ std::vector<std::wstring> TemporaryFiles(const TempFolder& folder)
     return names;
 }
 
-void AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath)
+HWND AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath)
 {
     const HWND hDialog = WaitForMessageBox(nProcessId, hMainWnd);
     // The name box: a combo box with an edit in the explorer-style dialog,
@@ -173,18 +173,21 @@ void AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPa
     if (!Send(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strPath.c_str())))
         throw DriverError("the save dialog refused the name");
     PostClick(hDialog, IDOK);
-    // Replacing an existing file is asked about first.
+    bool bReplace = false;
     WaitUntil(
         [&] {
             for (const HWND hWnd : OtherDialogs(nProcessId, hMainWnd)) {
-                if (hWnd != hDialog && GetDlgItem(hWnd, IDYES))
+                if (hWnd != hDialog && GetDlgItem(hWnd, IDYES)) {
                     PostClick(hWnd, IDYES);
+                    bReplace = true;
+                }
             }
-            return !IsWindow(hDialog);
+            return bReplace || !IsWindow(hDialog);
         },
         WINDOW_TIMEOUT_MS);
-    if (IsWindow(hDialog))
+    if (!bReplace && IsWindow(hDialog))
         throw DriverError("the save dialog did not close");
+    return hDialog;
 }
 
 void EndViewersOf(DWORD nProcessId)

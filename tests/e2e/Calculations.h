@@ -51,9 +51,10 @@ void PrintTo(const SettingsFiles& files, std::ostream* pOut);
 // Temporary files beside the settings files.
 std::vector<std::wstring> TemporaryFiles(const TempFolder& folder);
 
-// Answers file output's save dialog with strPath (and yes to replacing it);
-// returns once the dialog has gone.
-void AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath);
+// Answers file output's save dialog with strPath, and yes to replacing an
+// existing file; returns the dialog once the last answer is on its way: the
+// program writes the file right after.
+HWND AnswerSaveDialog(DWORD nProcessId, HWND hMainWnd, const std::wstring& strPath);
 
 // Ends the programs a file output opened its file with.
 void EndViewersOf(DWORD nProcessId);

@@ -15,6 +15,7 @@ using namespace e2e;
 namespace {
 
 constexpr int KILLS = 200;
+constexpr int FILE_OUTPUT_KILLS = 20;
 // Rounds of two copies calculating one after the other, and at once.
 constexpr int TURNS = 8;
 constexpr int RACES = 16;
@@ -193,6 +194,54 @@ TEST_F(FaultEndToEnd, EndedWhileSavingEachSettingsFileIsOldOrNewAndKesvarStarts)
     std::printf("%d kills, each file whole every time: %d before either file was replaced, %d between the two, "
                 "%d after both (%d with only the dialog state file new); %d left a temporary file behind\n",
                 KILLS, total.nUnchanged, total.nHistoryOnly, total.nBoth, total.nStateOnly, total.nCutShort);
+}
+
+std::string Cp932(const std::wstring& str)
+{
+    const int nLength = WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr,
+                                            nullptr);
+    std::string bytes(static_cast<size_t>(nLength), '\0');
+    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
+    return bytes;
+}
+
+TEST_F(FaultEndToEnd, EndedWhileWritingFileOutputTheFileIsOldOrNew)
+{
+    MakeFolder(L"output", false);
+    const std::wstring strName = L"MyHistory.txt";
+    std::mt19937 random(20261216);
+    std::string strPrevious; // what the file holds; empty before the first output
+    double dLatestMs = 40;
+    int nUnchanged = 0, nReplaced = 0, nCutShort = 0;
+    for (int nKill = 0; nKill < FILE_OUTPUT_KILLS; ++nKill) {
+        Process kesvar(m_strKesvar);
+        const HWND hDlg = kesvar.WaitForMainWindow();
+        Enter(hDlg, CALCULATIONS[nKill % CALCULATIONS.size()]);
+        Click(hDlg, kesvar::CALCULATE);
+        const std::string strNew = Cp932(ItemText(hDlg, kesvar::HISTORY));
+        PostClick(hDlg, kesvar::FILE_OUTPUT);
+        AnswerSaveDialog(kesvar.Id(), hDlg, Folder().Path() + strName);
+        Sleep(std::uniform_int_distribution<DWORD>(0, static_cast<DWORD>(dLatestMs))(random));
+        kesvar.Terminate();
+        EndViewersOf(kesvar.Id());
+
+        const std::string strNow = Folder().Holds(strName) ? Folder().ReadBytes(strName) : std::string();
+        ASSERT_TRUE(strNow == strPrevious || strNow == strNew)
+            << "kill " << nKill << ": file output torn:\n" << Cp932ToUtf8(strNow);
+        const std::vector<std::wstring> temporaries = TemporaryFiles(Folder());
+        ASSERT_LE(temporaries.size(), 1u) << "kill " << nKill << ": temporary files pile up";
+        nCutShort += !temporaries.empty();
+        if (strNew != strPrevious) {
+            const bool bReplaced = strNow == strNew;
+            nReplaced += bReplaced;
+            nUnchanged += !bReplaced;
+            dLatestMs = bReplaced ? std::max(dLatestMs * 0.9, 5.0) : std::min(dLatestMs * 1.1, 500.0);
+        }
+        strPrevious = strNow;
+    }
+    std::printf("%d kills during file output, the file whole every time: %d before it was replaced, %d after; "
+                "%d left a temporary file behind\n",
+                FILE_OUTPUT_KILLS, nUnchanged, nReplaced, nCutShort);
 }
 
 // Clears the result box, so that the next history in it shows the

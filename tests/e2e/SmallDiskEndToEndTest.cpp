@@ -93,7 +93,9 @@ protected:
     std::wstring OutputToFile(const Process& kesvar, HWND hDlg)
     {
         PostClick(hDlg, kesvar::FILE_OUTPUT);
-        AnswerSaveDialog(kesvar.Id(), hDlg, m_strFolder + OUTPUT_FILE);
+        const HWND hSaveDialog = AnswerSaveDialog(kesvar.Id(), hDlg, m_strFolder + OUTPUT_FILE);
+        if (!WaitUntil([&] { return !IsWindow(hSaveDialog); }, WINDOW_TIMEOUT_MS))
+            throw DriverError("the save dialog did not close");
         std::wstring strText;
         WaitUntil(
             [&] {
