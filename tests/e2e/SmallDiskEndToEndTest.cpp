@@ -145,6 +145,11 @@ TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(Bytes(SETTINGS_FILES[i]), before[i]) << Utf8(SETTINGS_FILES[i]) << " " << pszWhen;
         EXPECT_EQ(Bytes(OUTPUT_FILE), strOutput) << pszWhen;
+        WIN32_FIND_DATAW data;
+        const HANDLE hFind = FindFirstFileW((m_strFolder + L"*.tmp").c_str(), &data);
+        EXPECT_EQ(hFind, INVALID_HANDLE_VALUE) << "a temporary file is left " << pszWhen;
+        if (hFind != INVALID_HANDLE_VALUE)
+            FindClose(hFind);
     };
 
     Process kesvar(m_strKesvar);
@@ -160,11 +165,14 @@ TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
     EXPECT_EQ(OutputToFile(kesvar, hDlg), L"ファイル出力に失敗しました。");
     expectFilesAsBefore("after file output");
 
+    // Reset puts the inputs back and leaves the result box as it is.
+    const std::wstring strHistory = ItemText(hDlg, kesvar::HISTORY);
     PostClick(hDlg, kesvar::RESET);
     const HWND hQuestion = WaitForMessageBox(kesvar.Id(), hDlg);
     Click(hQuestion, IDYES);
     EXPECT_EQ(ItemText(hDlg, kesvar::BIRTH_YEAR), L"1980");
-    EXPECT_EQ(ItemText(hDlg, kesvar::HISTORY), L"");
+    EXPECT_EQ(ComboSelection(hDlg, kesvar::FINAL_LEVEL), 5);
+    EXPECT_EQ(ItemText(hDlg, kesvar::HISTORY), strHistory);
     ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
     expectFilesAsBefore("after Reset");
 
