@@ -1,0 +1,79 @@
+// The inputs of one calculation as texts, the way a person writes them on a
+// command line or in a sheet, checked more strictly than the window's edits
+// can be and turned into a request.
+#pragma once
+
+#include "HistoryRequest.h"
+
+#include <vector>
+
+// A day of the calendar; all zero stands for "today by the system clock".
+struct CalendarDay
+{
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+};
+
+// A value with the name the user gave it under (an option or a column), so
+// that a message names both.
+struct NamedText
+{
+    CString strName;
+    CString strValue;
+};
+
+// A retake or repeat count: of one stage, or "LEVEL=N" when nStage is 0.
+struct CountText
+{
+    CString strName;
+    int nStage = 0;
+    CString strValue;
+};
+
+enum {
+    FLAG_BY_LABEL = -1,          // the value is a check box's label and ticks it
+    FLAG_SHOW_AGE = OPTION_COUNT // 年齢を表示する
+};
+
+// A check box: one of the options, FLAG_SHOW_AGE, or FLAG_BY_LABEL. Apart
+// from FLAG_BY_LABEL the value is 1 or ○ (ticked), 0 or empty.
+struct FlagText
+{
+    CString strName;
+    int nFlag = FLAG_BY_LABEL;
+    CString strValue;
+};
+
+// Empty values stand for the window's defaults, except the birth date, which
+// is required. Counts and check boxes apply in order, so a later one wins.
+struct RequestTexts
+{
+    NamedText birth;
+    NamedText finalLevel;
+    NamedText outcome;
+    NamedText highSchoolCourse;
+    NamedText vocationalCourse;
+    NamedText universityCourse;
+    NamedText path;
+    NamedText today;
+    std::vector<CountText> counts[2]; // retakes, repeats
+    std::vector<FlagText> flags;
+};
+enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1 };
+
+// Fills the request and the day of the present-age line. On a value that is
+// not valid returns false, and strError names the value and its name.
+bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError);
+
+// 1980-01-01, 1980/1/1, 1980年1月1日, 昭和55年1月1日, 平成元年5月1日, S55.1.1,
+// h1.5.1: the calendar of the era list and the year as typed in it, as the
+// window takes them. False for another form or a day that does not exist.
+bool ParseBirthDate(const CString& strText, HistoryRequest& request);
+// The Western forms only.
+bool ParseCalendarDay(const CString& strText, CalendarDay& day);
+// A final-level list text, the short form of a count label (小学 … 博士) or
+// 高専: the stage number; 0 when it is none of them.
+int FindLevel(const CString& strText);
+// A whole number from 0 to 99.
+bool ParseCount(const CString& strText, int& nCount);

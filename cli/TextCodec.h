@@ -1,0 +1,42 @@
+// The two encodings kesvar-cli reads and writes, and conversion between them
+// and the engine's own text (code page 932). The system's converter does the
+// work: iconv natively, the code page functions on Windows.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+enum class TextEncoding
+{
+    Utf8,
+    Cp932
+};
+
+namespace TextCodec {
+
+// Appends the text converted from one encoding to the other; a character
+// that cannot be converted becomes '?'. Returns false when that happened.
+bool Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut);
+
+inline std::string Convert(TextEncoding from, TextEncoding to, const std::string& strText)
+{
+    std::string strOut;
+    Append(from, to, strText.data(), strText.size(), strOut);
+    return strOut;
+}
+
+// Whether the bytes are well-formed UTF-8. With bCutEnd a character cut
+// short by the end of the bytes still counts as well-formed.
+bool IsUtf8(const char* pText, size_t nLength, bool bCutEnd = false);
+
+bool IsAscii(const char* pText, size_t nLength);
+
+#ifdef _WIN32
+std::wstring ToWide(TextEncoding from, const char* pText, size_t nLength);
+std::string FromWide(TextEncoding to, const wchar_t* pText, size_t nLength);
+#endif
+
+} // namespace TextCodec
+
+// The UTF-8 byte-order mark.
+extern const char UTF8_BOM[4];

@@ -1,0 +1,267 @@
+// Texts as a command line or a sheet gives them, checked and turned into a
+// request.
+#include "RequestText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BirthCase
+{
+    LPCSTR pszText;
+    int nEra; // -1: refused
+    int nYear;
+    int nMonth;
+    int nDay;
+};
+
+const BirthCase kBirthCases[] = {
+    { "1980-01-01", 0, 1980, 1, 1 },
+    { "1980/1/1", 0, 1980, 1, 1 },
+    { "1980年1月1日", 0, 1980, 1, 1 },
+    { "西暦1980年12月31日", 0, 1980, 12, 31 },
+    { "昭和55年1月1日", 1, 55, 1, 1 },
+    { "平成元年5月1日", 2, 1, 5, 1 },
+    { "令和元年5月1日", 3, 1, 5, 1 },
+    { "S55.1.1", 1, 55, 1, 1 },
+    { "s55.1.1", 1, 55, 1, 1 },
+    { "H1.5.1", 2, 1, 5, 1 },
+    { "h1.5.1", 2, 1, 5, 1 },
+    { "R1.5.1", 3, 1, 5, 1 },
+    { "r元.5.1", 3, 1, 5, 1 },
+    { "  2000-02-29 ", 0, 2000, 2, 29 },   // surrounding spaces; a leap day
+    { "１９８０－０１－０１", -1, 0, 0, 0 }, // full-width dashes are not separators
+    { "１９８０-０１-０１", 0, 1980, 1, 1 },   // full-width digits are
+    { "平成12年2月29日", 2, 12, 2, 29 },      // 2000
+    { "昭和70年1月1日", 1, 70, 1, 1 },        // past the era's end, as the window takes it
+    { "1980-02-30", -1, 0, 0, 0 },
+    { "1980-13-01", -1, 0, 0, 0 },
+    { "1980-00-10", -1, 0, 0, 0 },
+    { "1980-01-00", -1, 0, 0, 0 },
+    { "1900-02-29", -1, 0, 0, 0 },
+    { "令和3年2月29日", -1, 0, 0, 0 },
+    { "平成0年1月1日", -1, 0, 0, 0 },
+    { "0000-01-01", -1, 0, 0, 0 },
+    { "12345-1-1", -1, 0, 0, 0 },
+    { "1980-001-01", -1, 0, 0, 0 },
+    { "1980-01/01", -1, 0, 0, 0 },
+    { "1980-01-01x", -1, 0, 0, 0 },
+    { "T10.1.1", -1, 0, 0, 0 },   // 大正 is not on the era list
+    { "大正10年1月1日", -1, 0, 0, 0 },
+    { "S55/1/1", -1, 0, 0, 0 },
+    { "昭和55年1月1", -1, 0, 0, 0 },
+    { "西暦元年1月1日", -1, 0, 0, 0 },
+    { "", -1, 0, 0, 0 },
+    { "abc", -1, 0, 0, 0 },
+};
+
+TEST(BirthDateTest, FormsAndImpossibleDays)
+{
+    for (const BirthCase& c : kBirthCases) {
+        HistoryRequest request;
+        const bool bRead = ParseBirthDate(c.pszText, request);
+        EXPECT_EQ(bRead, c.nEra >= 0) << c.pszText;
+        if (bRead && c.nEra >= 0) {
+            EXPECT_EQ(request.nEra, c.nEra) << c.pszText;
+            EXPECT_EQ(request.nBirthYear, c.nYear) << c.pszText;
+            EXPECT_EQ(request.nBirthMonth, c.nMonth) << c.pszText;
+            EXPECT_EQ(request.nBirthDay, c.nDay) << c.pszText;
+        }
+    }
+}
+
+TEST(CountTest, WholeNumbersFromZeroTo99)
+{
+    const struct
+    {
+        LPCSTR pszText;
+        int nCount; // -1: refused
+    } cases[] = {
+        { "0", 0 },   { "7", 7 },      { "99", 99 },  { "05", 5 },    { "１２", 12 }, { " 3 ", 3 },
+        { "100", -1 }, { "12abc", -1 }, { "-1", -1 }, { "+1", -1 },   { "1.5", -1 },  { "", -1 },
+    };
+    for (const auto& c : cases) {
+        int nCount = -7;
+        EXPECT_EQ(ParseCount(c.pszText, nCount), c.nCount >= 0) << c.pszText;
+        if (c.nCount >= 0) {
+            EXPECT_EQ(nCount, c.nCount) << c.pszText;
+        }
+    }
+}
+
+TEST(LevelTest, ListTextsShortFormsAndTechnicalCollege)
+{
+    for (int i = 0; i < LEVEL_COUNT; ++i)
+        EXPECT_EQ(FindLevel(LEVEL_NAMES[i]), i + 1) << LEVEL_NAMES[i];
+    const struct
+    {
+        LPCSTR pszText;
+        int nStage;
+    } cases[] = {
+        { "小学", STAGE_ELEMENTARY }, { "中学", STAGE_JUNIOR_HIGH }, { "高校", STAGE_HIGH_SCHOOL },
+        { "高専", STAGE_HIGH_SCHOOL }, { "短大", STAGE_JUNIOR_COLLEGE }, { "専門", STAGE_VOCATIONAL },
+        { "大学", STAGE_UNIVERSITY }, { "修士", STAGE_MASTER },          { "博士", STAGE_DOCTOR },
+        { "大学院", 0 },              { "", 0 },                          { "浪人", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindLevel(c.pszText), c.nStage) << c.pszText;
+}
+
+class BuildRequestTest : public ::testing::Test
+{
+protected:
+    BuildRequestTest() { m_texts.birth = { "--birth", "1980-01-01" }; }
+
+    // Builds, expecting success.
+    HistoryRequest Build()
+    {
+        HistoryRequest request;
+        CString strError;
+        EXPECT_TRUE(BuildRequest(m_texts, request, m_today, strError)) << strError.GetString();
+        return request;
+    }
+
+    // Builds, expecting the message.
+    void ExpectError(LPCSTR pszError)
+    {
+        HistoryRequest request;
+        CString strError;
+        EXPECT_FALSE(BuildRequest(m_texts, request, m_today, strError));
+        EXPECT_STREQ(strError, pszError);
+    }
+
+    RequestTexts m_texts;
+    CalendarDay m_today;
+};
+
+TEST_F(BuildRequestTest, EmptyValuesAreTheWindowsDefaults)
+{
+    const HistoryRequest request = Build();
+    const HistoryRequest defaults;
+    EXPECT_EQ(request.nFinalLevel, defaults.nFinalLevel);
+    EXPECT_EQ(request.nOutcome, defaults.nOutcome);
+    EXPECT_EQ(request.nHighSchoolCourse, defaults.nHighSchoolCourse);
+    EXPECT_EQ(request.nVocationalCourse, defaults.nVocationalCourse);
+    EXPECT_EQ(request.nUniversityCourse, defaults.nUniversityCourse);
+    EXPECT_EQ(request.nPath, defaults.nPath);
+    EXPECT_FALSE(request.bShowAge);
+    for (int i = 0; i < STAGE_COUNT; ++i)
+        EXPECT_EQ(request.nRetakeYears[i] + request.nRepeatYears[i], 0);
+    for (BOOL bOption : request.bOptions)
+        EXPECT_FALSE(bOption);
+    EXPECT_EQ(m_today.nYear, 0);
+}
+
+TEST_F(BuildRequestTest, EveryListTextSelectsItsIndex)
+{
+    const struct
+    {
+        NamedText RequestTexts::*pText;
+        int HistoryRequest::*pIndex;
+        const LPCSTR* pNames;
+        int nCount;
+    } lists[] = {
+        { &RequestTexts::outcome, &HistoryRequest::nOutcome, OUTCOME_NAMES, OUTCOME_COUNT },
+        { &RequestTexts::highSchoolCourse, &HistoryRequest::nHighSchoolCourse, HIGH_SCHOOL_COURSE_NAMES,
+          HIGH_SCHOOL_COURSE_COUNT },
+        { &RequestTexts::vocationalCourse, &HistoryRequest::nVocationalCourse, VOCATIONAL_COURSE_NAMES,
+          VOCATIONAL_COURSE_COUNT },
+        { &RequestTexts::universityCourse, &HistoryRequest::nUniversityCourse, UNIVERSITY_COURSE_NAMES,
+          UNIVERSITY_COURSE_COUNT },
+        { &RequestTexts::path, &HistoryRequest::nPath, PATH_NAMES, PATH_COUNT },
+        { &RequestTexts::finalLevel, &HistoryRequest::nFinalLevel, LEVEL_NAMES, LEVEL_COUNT },
+    };
+    for (const auto& list : lists) {
+        for (int i = 0; i < list.nCount; ++i) {
+            m_texts = RequestTexts();
+            m_texts.birth = { "--birth", "1980-01-01" };
+            (m_texts.*list.pText) = { "--x", list.pNames[i] };
+            EXPECT_EQ(Build().*list.pIndex, i) << list.pNames[i];
+        }
+    }
+}
+
+TEST_F(BuildRequestTest, PathByIndex)
+{
+    for (int i = 0; i < PATH_COUNT; ++i) {
+        char szIndex[2] = { static_cast<char>('0' + i), '\0' };
+        m_texts.path = { "--path", szIndex };
+        EXPECT_EQ(Build().nPath, i);
+    }
+    m_texts.path = { "--path", "8" };
+    ExpectError("--path「8」: 番号は 0 から 7 までです");
+}
+
+TEST_F(BuildRequestTest, CheckBoxesByLabelAndByValue)
+{
+    for (int i = 0; i < OPTION_COUNT; ++i) {
+        m_texts.flags = { { "--option", FLAG_BY_LABEL, OPTION_LABELS[i] } };
+        const HistoryRequest request = Build();
+        for (int k = 0; k < OPTION_COUNT; ++k)
+            EXPECT_EQ(request.bOptions[k], k == i ? TRUE : FALSE) << OPTION_LABELS[i];
+    }
+    m_texts.flags = { { "--ages", FLAG_SHOW_AGE, "1" } };
+    EXPECT_TRUE(Build().bShowAge);
+
+    // A sheet's column: ticked by 1 or ○, not by 0 or nothing; a later value wins.
+    const struct
+    {
+        LPCSTR pszValue;
+        BOOL bTicked;
+    } values[] = { { "1", TRUE }, { "○", TRUE }, { "0", FALSE }, { "", FALSE } };
+    for (const auto& value : values) {
+        m_texts.flags = { { "--option", FLAG_BY_LABEL, OPTION_LABELS[3] }, { OPTION_LABELS[3], 3, value.pszValue } };
+        EXPECT_EQ(Build().bOptions[3], value.bTicked) << value.pszValue;
+    }
+    m_texts.flags = { { SHOW_AGE_LABEL, FLAG_SHOW_AGE, "2" } };
+    ExpectError("年齢を表示する「2」: 1、0、○ または空欄で指定します");
+    m_texts.flags = { { "--option", FLAG_BY_LABEL, "秋季入学" } };
+    ExpectError("--option「秋季入学」: チェックボックスの一覧にありません");
+}
+
+TEST_F(BuildRequestTest, CountsByLevelOrByColumn)
+{
+    m_texts.counts[COUNT_RETAKE] = { { "--retake", 0, "大学=2" }, { "高校浪人", STAGE_HIGH_SCHOOL, "1" } };
+    m_texts.counts[COUNT_REPEAT] = { { "--repeat", 0, "高専=3" }, { "--repeat", 0, "修士=1" },
+                                     { "修士留年", STAGE_MASTER, "" } };
+    const HistoryRequest request = Build();
+    EXPECT_EQ(request.nRetakeYears[STAGE_UNIVERSITY - 1], 2);
+    EXPECT_EQ(request.nRetakeYears[STAGE_HIGH_SCHOOL - 1], 1);
+    EXPECT_EQ(request.nRepeatYears[STAGE_HIGH_SCHOOL - 1], 3);
+    EXPECT_EQ(request.nRepeatYears[STAGE_MASTER - 1], 0); // the empty cell came last
+
+    m_texts.counts[COUNT_REPEAT] = { { "--repeat", 0, "大学=12abc" } };
+    ExpectError("--repeat「大学=12abc」: 0 から 99 までの整数ではありません");
+    m_texts.counts[COUNT_REPEAT] = { { "大学留年", STAGE_UNIVERSITY, "-1" } };
+    ExpectError("大学留年「-1」: 0 から 99 までの整数ではありません");
+    m_texts.counts[COUNT_REPEAT] = { { "--repeat", 0, "大学院=1" } };
+    ExpectError("--repeat「大学院=1」: 「学歴=年数」(例: 大学=1)ではありません");
+}
+
+TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)
+{
+    m_texts.birth = { "生年月日", "1980-02-30" };
+    ExpectError("生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)");
+    m_texts.birth = { "--birth", " " };
+    ExpectError("--birth: 生年月日がありません");
+    m_texts.birth = { "--birth", "1980-01-01" };
+    m_texts.finalLevel = { "--final", "大学院" };
+    ExpectError("--final「大学院」: 学歴の一覧にありません");
+    m_texts.finalLevel = {};
+    m_texts.outcome = { "状態", "卒" };
+    ExpectError("状態「卒」: 一覧にありません");
+    m_texts.outcome = {};
+    m_texts.today = { "--today", "2026-02-29" };
+    ExpectError("--today「2026-02-29」: 正しい日付ではありません(例: 2026-12-15)");
+}
+
+TEST_F(BuildRequestTest, TodayIsADay)
+{
+    m_texts.today = { "--today", "2026-12-15" };
+    Build();
+    EXPECT_EQ(m_today.nYear, 2026);
+    EXPECT_EQ(m_today.nMonth, 12);
+    EXPECT_EQ(m_today.nDay, 15);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// Conversion between the engine's Shift-JIS and UTF-8.
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Utf8(const char8_t* psz)
+{
+    return reinterpret_cast<const char*>(psz);
+}
+
+TEST(TextCodecTest, BothWaysForTheProgramsTexts)
+{
+    const struct
+    {
+        std::string strCp932;
+        std::string strUtf8;
+    } cases[] = {
+        { "西暦 1986年(昭和 61年) 4月　小学校入学(6歳)", Utf8(u8"西暦 1986年(昭和 61年) 4月　小学校入学(6歳)") },
+        { "表示〜ｷｬﾝｾﾙ", Utf8(u8"表示～ｷｬﾝｾﾙ") }, // 0x5C as a trail byte; the wave dash as Windows maps it
+        { "plain", "plain" },
+        { "", "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, c.strCp932), c.strUtf8);
+        EXPECT_EQ(TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, c.strUtf8), c.strCp932);
+    }
+}
+
+TEST(TextCodecTest, WhatCannotBeConvertedBecomesAQuestionMark)
+{
+    std::string strOut;
+    EXPECT_FALSE(TextCodec::Append(TextEncoding::Utf8, TextEncoding::Cp932, "a\xF0\x9F\x98\x80z", 6, strOut));
+    EXPECT_EQ(strOut, "a?z");
+    strOut.clear();
+    EXPECT_FALSE(TextCodec::Append(TextEncoding::Cp932, TextEncoding::Utf8, "a\x81", 2, strOut));
+    EXPECT_EQ(strOut, "a?");
+}
+
+TEST(TextCodecTest, Utf8Check)
+{
+    const struct
+    {
+        std::string strBytes;
+        bool bUtf8;
+        bool bUtf8CutEnd;
+    } cases[] = {
+        { Utf8(u8"生年月日"), true, true },
+        { "生年月日", false, false }, // Shift-JIS
+        { "abc", true, true },
+        { "\xE7\x94", false, true },  // cut short
+        { "\xC0\xAF", false, false }, // overlong
+        { "\xED\xA0\x80", false, false }, // surrogate
+        { "\xF4\x90\x80\x80", false, false }, // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextCodec::IsUtf8(c.strBytes.data(), c.strBytes.size()), c.bUtf8) << c.strBytes;
+        EXPECT_EQ(TextCodec::IsUtf8(c.strBytes.data(), c.strBytes.size(), true), c.bUtf8CutEnd) << c.strBytes;
+    }
+}
+
+} // namespace
