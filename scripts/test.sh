@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively, under ASan/UBSan and, for
-# the x64 Windows build, under wine64 on a virtual X display. The x86 build is
+# Builds everything and runs every test: natively, under ASan/UBSan, the
+# libFuzzer targets briefly and, for the x64 Windows build, under wine64 on
+# a virtual X display. The x86 build is
 # built only: this kernel runs no 32-bit program, so Wine's 32-bit half cannot.
 set -euo pipefail
 
@@ -25,7 +26,7 @@ step() {
 }
 
 declare -A built=()
-for config in native asan win64 win32; do
+for config in native asan win64 win32 fuzz; do
     if step "build $config" bash scripts/build.sh "$config"; then
         built[$config]=1
     fi
@@ -40,6 +41,12 @@ fi
 if [[ -v built[asan] ]]; then
     step "test asan" env UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/asan "${ctest_args[@]}" || true
+fi
+
+# Each libFuzzer target briefly, so that they keep working; scripts/fuzz.sh
+# without an argument is the long run.
+if [[ -v built[fuzz] ]]; then
+    step "fuzz (15 s per target)" bash scripts/fuzz.sh 15 || true
 fi
 
 win_tests() {
@@ -68,4 +75,4 @@ if ((${#failed[@]})); then
     printf 'test.sh: FAILED after %d s: %s\n' "$elapsed" "$(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')"
     exit 1
 fi
-echo "test.sh: PASSED in $elapsed s (native, asan, win64 tests passed; win32 built)"
+echo "test.sh: PASSED in $elapsed s (native, asan, fuzz, win64 tests passed; win32 built)"
