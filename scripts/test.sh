@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: natively, under ASan/UBSan, the
 # libFuzzer targets briefly and, for the x64 Windows build, under wine64 on
-# a virtual X display. The x86 build is
-# built only: this kernel runs no 32-bit program, so Wine's 32-bit half cannot.
+# a virtual X display. The x86 build is built only: this kernel runs no
+# 32-bit program, so Wine's 32-bit half cannot.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
