@@ -29,7 +29,7 @@ const char* const kPieces[] = { "a",        "B",        "z",        "0",        
 constexpr int PIECES_ANY = sizeof kPieces / sizeof kPieces[0];
 constexpr int PIECES_NAME = PIECES_ANY - 3; // no '[', ']' or '=' in names
 constexpr size_t MAX_PIECES = 12;
-constexpr int MAX_OPERATIONS = 16;
+constexpr int MAX_OPERATIONS = 8;
 
 bool IsBlank(char c)
 {
