@@ -101,6 +101,17 @@ std::string Cp932ToUtf8(const std::string& bytes)
     return Utf8(Widen(bytes, 932));
 }
 
+std::string ToCp932(const std::wstring& str)
+{
+    if (str.empty())
+        return {};
+    const int nLength =
+        WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(nLength), '\0');
+    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
+    return bytes;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD nTimeoutMs)
 {
     const ULONGLONG nDeadline = GetTickCount64() + nTimeoutMs;

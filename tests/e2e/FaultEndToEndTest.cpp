@@ -51,9 +51,12 @@ protected:
             ASSERT_FALSE(m_versions.back().strHistory.empty());
             ASSERT_FALSE(m_versions.back().strState.empty());
         }
-        for (size_t i = 1; i < m_versions.size(); ++i) {
-            ASSERT_NE(m_versions[i].strHistory, m_versions[i - 1].strHistory);
-            ASSERT_NE(m_versions[i].strState, m_versions[i - 1].strState);
+        // Every file tells which calculation wrote it.
+        for (size_t i = 0; i < m_versions.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                ASSERT_NE(m_versions[i].strHistory, m_versions[j].strHistory);
+                ASSERT_NE(m_versions[i].strState, m_versions[j].strState);
+            }
         }
     }
 
@@ -196,15 +199,6 @@ TEST_F(FaultEndToEnd, EndedWhileSavingEachSettingsFileIsOldOrNewAndKesvarStarts)
                 KILLS, total.nUnchanged, total.nHistoryOnly, total.nBoth, total.nStateOnly, total.nCutShort);
 }
 
-std::string Cp932(const std::wstring& str)
-{
-    const int nLength = WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr,
-                                            nullptr);
-    std::string bytes(static_cast<size_t>(nLength), '\0');
-    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
-    return bytes;
-}
-
 TEST_F(FaultEndToEnd, EndedWhileWritingFileOutputTheFileIsOldOrNew)
 {
     MakeFolder(L"output", false);
@@ -218,7 +212,7 @@ TEST_F(FaultEndToEnd, EndedWhileWritingFileOutputTheFileIsOldOrNew)
         const HWND hDlg = kesvar.WaitForMainWindow();
         Enter(hDlg, CALCULATIONS[nKill % CALCULATIONS.size()]);
         Click(hDlg, kesvar::CALCULATE);
-        const std::string strNew = Cp932(ItemText(hDlg, kesvar::HISTORY));
+        const std::string strNew = ToCp932(ItemText(hDlg, kesvar::HISTORY));
         PostClick(hDlg, kesvar::FILE_OUTPUT);
         AnswerSaveDialog(kesvar.Id(), hDlg, Folder().Path() + strName);
         Sleep(std::uniform_int_distribution<DWORD>(0, static_cast<DWORD>(dLatestMs))(random));

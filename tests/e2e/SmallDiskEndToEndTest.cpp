@@ -57,15 +57,6 @@ std::string ReadFileBytes(const std::wstring& strPath)
     return bytes;
 }
 
-std::string Cp932(const std::wstring& str)
-{
-    const int nLength = WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr,
-                                            nullptr);
-    std::string bytes(static_cast<size_t>(nLength), '\0');
-    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
-    return bytes;
-}
-
 class SmallDisk : public ::testing::Test
 {
 protected:
@@ -128,7 +119,7 @@ TEST_F(SmallDisk, Prepare)
     Enter(hDlg, CALCULATIONS[0]);
     Click(hDlg, kesvar::CALCULATE);
     EXPECT_EQ(OutputToFile(kesvar, hDlg), L"");
-    EXPECT_EQ(Bytes(OUTPUT_FILE), Cp932(ItemText(hDlg, kesvar::HISTORY)));
+    EXPECT_EQ(Bytes(OUTPUT_FILE), ToCp932(ItemText(hDlg, kesvar::HISTORY)));
     ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
     for (const wchar_t* pszName : SETTINGS_FILES)
         EXPECT_FALSE(Bytes(pszName).empty());
