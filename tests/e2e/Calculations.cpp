@@ -76,6 +76,18 @@ bool operator==(const Input& a, const Input& b)
     return a.kind == b.kind && a.nId == b.nId && a.strText == b.strText && a.nIndex == b.nIndex;
 }
 
+// Whether the sets differ in the input at this place of Inputs(): only
+// those tell which file versions a start read; a start is checked on them,
+// which under Wine saves many messages per start.
+bool TellsApart(size_t nInput)
+{
+    for (const Calculation& c : CALCULATIONS) {
+        if (!(Inputs(c, c)[nInput] == Inputs(CALCULATIONS.front(), CALCULATIONS.front())[nInput]))
+            return true;
+    }
+    return false;
+}
+
 void Set(HWND hDlg, const Input& input)
 {
     switch (input.kind) {
@@ -114,25 +126,18 @@ void Enter(HWND hDlg, const Calculation& c, const Calculation& historyFile, cons
 
 ::testing::AssertionResult Shows(HWND hDlg, const Calculation& h, const Calculation& s)
 {
-    std::vector<std::pair<int, std::wstring>> texts = {
-        { kesvar::BIRTH_YEAR, h.strYear }, { kesvar::BIRTH_MONTH, h.strMonth }, { kesvar::BIRTH_DAY, h.strDay }
-    };
-    for (int nId = kesvar::FIRST_COUNT; nId <= kesvar::LAST_COUNT; ++nId)
-        texts.push_back({ nId, Count(h, nId) });
-    for (const auto& [nId, strWanted] : texts) {
-        const std::wstring strShown = ItemText(hDlg, nId);
-        if (strShown != strWanted)
-            return ::testing::AssertionFailure() << "control " << nId << " shows " << Utf8(strShown) << ", not "
-                                                 << Utf8(strWanted);
-    }
-    for (const auto& [nId, nIndex] : Selections(s)) {
-        if (ComboSelection(hDlg, nId) != nIndex)
-            return ::testing::AssertionFailure() << "list " << nId << " has " << ComboSelection(hDlg, nId)
-                                                 << ", not " << nIndex;
-    }
-    for (const int nId : kesvar::CHECK_BOXES) {
-        if (IsChecked(hDlg, nId) != (nId == kesvar::SHOW_AGE && s.bShowAge))
-            return ::testing::AssertionFailure() << "check box " << nId;
+    const std::vector<Input> wanted = Inputs(h, s);
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!TellsApart(i))
+            continue;
+        const Input& input = wanted[i];
+        const Input shown = { input.kind, input.nId, input.kind == Input::TEXT ? ItemText(hDlg, input.nId) : L"",
+                              input.kind == Input::LIST    ? ComboSelection(hDlg, input.nId)
+                              : input.kind == Input::CHECK ? IsChecked(hDlg, input.nId)
+                                                           : 0 };
+        if (!(shown == input))
+            return ::testing::AssertionFailure() << "control " << input.nId << " shows " << Utf8(shown.strText)
+                                                 << shown.nIndex << ", not " << Utf8(input.strText) << input.nIndex;
     }
     return ::testing::AssertionSuccess();
 }

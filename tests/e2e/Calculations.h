@@ -27,8 +27,9 @@ struct Calculation
 // counts and the age check box.
 extern const std::vector<Calculation> CALCULATIONS;
 
-// What a start shows: the birth date and counts come from the history data
-// file, lists and check boxes from the dialog state file.
+// What a start shows, in the inputs where the sets differ: the birth date
+// and counts come from the history data file, lists and check boxes from the
+// dialog state file.
 ::testing::AssertionResult Shows(HWND hDlg, const Calculation& historyFile, const Calculation& stateFile);
 
 // Sets every input of the main window, so that the files a Calculate

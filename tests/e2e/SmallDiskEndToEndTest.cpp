@@ -161,6 +161,9 @@ TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
     PostClick(hDlg, kesvar::RESET);
     const HWND hQuestion = WaitForMessageBox(kesvar.Id(), hDlg);
     Click(hQuestion, IDYES);
+    // The handler goes on after the box; the window answers once it is done.
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(hQuestion); }, WINDOW_TIMEOUT_MS));
+    Send(hDlg, WM_NULL);
     EXPECT_EQ(ItemText(hDlg, kesvar::BIRTH_YEAR), L"1980");
     EXPECT_EQ(ComboSelection(hDlg, kesvar::FINAL_LEVEL), 5);
     EXPECT_EQ(ItemText(hDlg, kesvar::HISTORY), strHistory);
