@@ -4,6 +4,11 @@
 #
 # builds <name> linked with GTest::gtest_main and registers it with CTest.
 # In the x64 Windows build CTest runs it through scripts/wine-run.
+#
+#   kesvar_add_dpi_test(<name> <dpi>)
+#
+# runs the x64 Windows test program <name> once more, in a Wine prefix of its
+# own whose screen has <dpi> dots per inch (KESVAR_WINE_DPI tells the test).
 include_guard(GLOBAL)
 
 enable_testing()
@@ -39,4 +44,16 @@ function(kesvar_add_gtest name)
     else()
         set_tests_properties(${name} PROPERTIES TIMEOUT ${KESVAR_TEST_TIMEOUT_NATIVE})
     endif()
+endfunction()
+
+function(kesvar_add_dpi_test name dpi)
+    if(NOT KESVAR_WINEPREFIX)
+        return() # no build that runs here
+    endif()
+    add_test(NAME ${name}_${dpi}dpi
+        COMMAND ${KESVAR_BASH} ${CMAKE_SOURCE_DIR}/scripts/wine-run ${KESVAR_WINEPREFIX}-${dpi}dpi
+                $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_${dpi}dpi PROPERTIES
+        TIMEOUT ${KESVAR_TEST_TIMEOUT_WINDOWS}
+        ENVIRONMENT KESVAR_WINE_DPI=${dpi})
 endfunction()

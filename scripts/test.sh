@@ -61,8 +61,12 @@ win_tests() {
             shift
             ctest --test-dir build/win64 "$@"
             rc=$?
-            wineserver -k
-            timeout -k 5 30 wineserver -w
+            # The prefixes of other screen DPIs have servers of their own.
+            for other in "$WINEPREFIX" "$WINEPREFIX"-*dpi; do
+                [[ -d $other ]] || continue
+                WINEPREFIX=$other wineserver -k 2>/dev/null
+                WINEPREFIX=$other timeout -k 5 30 wineserver -w
+            done
             exit $rc' _ "$prefix" "${ctest_args[@]}"
 }
 if [[ -v built[win64] ]]; then

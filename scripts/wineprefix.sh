@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Creates a private Wine prefix (64-bit, Japanese locale, IPA fonts standing in
-# for the MS Gothic faces, windows left to Wine rather than a window manager)
-# at the given folder. A stamp file marks a complete prefix of this make; an
-# incomplete or older one is thrown away and made again.
+# for the MS Gothic faces, Wine's Marlett for the caption buttons, windows left
+# to Wine rather than a window manager, a screen of DPI dots per inch,
+# default 96) at the given folder. A stamp file marks a complete prefix of
+# this make; an incomplete or older one is thrown away and made again.
 #
-# usage: scripts/wineprefix.sh PREFIX_DIR
+# usage: scripts/wineprefix.sh PREFIX_DIR [DPI]
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 PREFIX_DIR" >&2
+if [[ $# -lt 1 || $# -gt 2 || ! ${2:-96} =~ ^[0-9]+$ ]]; then
+    echo "usage: $0 PREFIX_DIR [DPI]" >&2
     exit 2
 fi
+dpi=${2:-96}
 
 mkdir -p "$(dirname "$1")"
 prefix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-stamp=$prefix/.kesvar-prefix-2
+stamp=$prefix/.kesvar-prefix-3
 [[ -f $stamp ]] && exit 0
 
 # Tests running side by side may all find the prefix missing: only one builds it.
@@ -62,6 +64,18 @@ for face in "${!fonts[@]}"; do
     timeout -k 10 60 wine reg add "$key" /v "$face" /t REG_SZ /d "${fonts[$face]}" /f \
         </dev/null >/dev/null 2>&1
 done
+# Wine draws the caption buttons with the Marlett symbol font. Debian ships it
+# in fonts-wine, in a folder this Wine does not search; without it the buttons
+# show plain letters.
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [[ ! -f $marlett ]]; then
+    echo "wineprefix: $marlett missing (package fonts-wine)" >&2
+    exit 1
+fi
+cp "$marlett" "$prefix/drive_c/windows/Fonts/"
+# The screen's DPI, as the display scaling of Windows sets it (144 is 150 %).
+timeout -k 10 60 wine reg add 'HKEY_CURRENT_USER\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1
 # Unmanaged windows: on a display without a window manager (Xvfb) Wine would
 # otherwise wait two seconds for one each time a window is hidden.
 timeout -k 10 60 wine reg add 'HKEY_CURRENT_USER\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
@@ -79,6 +93,7 @@ check() {
 check '"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af"="IPAGothic"'
 check '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"'
 check '"Managed"="N"'
+check "$(printf '"LogPixels"=dword:%08x' "$dpi")"
 
 touch "$stamp"
-echo "wineprefix: ready in $(($(date +%s) - started)) s"
+echo "wineprefix: ready in $(($(date +%s) - started)) s ($dpi DPI)"

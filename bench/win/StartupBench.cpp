@@ -1,6 +1,8 @@
 // Times, under the real system: the start of a program until its main window
-// is visible, for Kesvar, Dorvanta and a dialog program with nothing in it,
-// and one Calculate in Kesvar. Prints medians; the programs are run from a temporary
+// is visible, for Kesvar and Dorvanta and for two floors (a dialog program
+// with one button, and a program of no code of its own showing Kesvar's
+// template 102), and one Calculate in Kesvar. Prints medians and Kesvar's
+// start as a multiple of each floor; the programs are run from a temporary
 // folder so that their settings files go there.
 #include <windows.h>
 
@@ -73,17 +75,24 @@ void Stop(HWND hWnd, PROCESS_INFORMATION& process)
     CloseHandle(process.hProcess);
 }
 
-double StartupSeconds(const std::wstring& exe)
+// The programs take turns, so that a slower spell of the machine falls on
+// all of them alike.
+std::vector<double> StartupSeconds(const std::vector<std::wstring>& exes)
 {
-    std::vector<double> times;
+    std::vector<std::vector<double>> times(exes.size());
     for (int i = 0; i < kRuns; ++i) {
-        PROCESS_INFORMATION process = {};
-        const double start = Now();
-        const HWND hWnd = Start(exe, process);
-        times.push_back(hWnd ? Now() - start : -1);
-        Stop(hWnd, process);
+        for (size_t n = 0; n < exes.size(); ++n) {
+            PROCESS_INFORMATION process = {};
+            const double start = Now();
+            const HWND hWnd = Start(exes[n], process);
+            times[n].push_back(hWnd ? Now() - start : -1);
+            Stop(hWnd, process);
+        }
     }
-    return Median(times);
+    std::vector<double> medians;
+    for (const std::vector<double>& programTimes : times)
+        medians.push_back(Median(programTimes));
+    return medians;
 }
 
 double CalculateSeconds(const std::wstring& exe)
@@ -111,8 +120,8 @@ std::wstring CopyToFolder(const std::wstring& from, const std::wstring& folder)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: StartupBench Kesvar.exe Dorvanta.exe MinimalDialog.exe\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: StartupBench Kesvar.exe Dorvanta.exe MinimalDialog.exe TemplateDialog.exe\n");
         return 2;
     }
     wchar_t temp[MAX_PATH];
@@ -122,13 +131,20 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring kesvar = CopyToFolder(argv[1], folder);
     const std::wstring dorvanta = CopyToFolder(argv[2], folder);
     const std::wstring minimal = CopyToFolder(argv[3], folder);
+    const std::wstring templateOnly = CopyToFolder(argv[4], folder);
 
+    const std::vector<double> starts = StartupSeconds({ minimal, templateOnly, kesvar, dorvanta });
+    const double oneButton = starts[0];
+    const double template102 = starts[1];
     std::printf("start until the window is visible, median of %d:\n", kRuns);
-    std::printf("  minimal dialog program  %8.1f ms\n", StartupSeconds(minimal) * 1e3);
-    std::printf("  Kesvar                  %8.1f ms\n", StartupSeconds(kesvar) * 1e3);
-    std::printf("  Dorvanta                %8.1f ms\n", StartupSeconds(dorvanta) * 1e3);
+    std::printf("  one-button dialog program       %8.1f ms\n", oneButton * 1e3);
+    std::printf("  Kesvar's template 102, no code  %8.1f ms\n", template102 * 1e3);
+    std::printf("  Kesvar                          %8.1f ms  %.2fx the template, %.2fx one button\n",
+                starts[2] * 1e3, starts[2] / template102, starts[2] / oneButton);
+    std::printf("  Dorvanta                        %8.1f ms  %.2fx one button\n", starts[3] * 1e3,
+                starts[3] / oneButton);
     std::printf("one Calculate with both saves (a command sent to the window), median of 101:\n");
-    std::printf("  Kesvar                  %8.3f ms\n", CalculateSeconds(kesvar) * 1e3);
+    std::printf("  Kesvar                          %8.3f ms\n", CalculateSeconds(kesvar) * 1e3);
     std::fflush(stdout);
     return 0;
 }

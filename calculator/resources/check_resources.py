@@ -403,7 +403,10 @@ def check(windres, arch, work):
     manifest = entries[(RT_MANIFEST, 1)][1].decode("utf-8")
     for needle in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
                    'type="win32"', 'publicKeyToken="6595b64144ccf1df"', 'language="*"',
-                   'processorArchitecture="%s"' % arch):
+                   'processorArchitecture="%s"' % arch,
+                   '>PerMonitorV2, System</dpiAwareness>', '>true</dpiAware>',
+                   '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}', '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}',
+                   '{1f676c76-80e1-4239-95bb-83d0f6d0da78}', '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'):
         c.eq("manifest has " + needle, needle in manifest, True)
     return c
 

@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CStaticEx, CStatic)
 ON_WM_CTLCOLOR_REFLECT()
 ON_WM_LBUTTONDOWN()
 ON_WM_SETCURSOR()
+ON_WM_DPICHANGED_AFTERPARENT()
 END_MESSAGE_MAP()
 
 CStaticEx::CStaticEx()
@@ -62,4 +63,13 @@ BOOL CStaticEx::OnSetCursor(HWND, UINT, UINT)
 {
     SetCursor(m_hCursor);
     return TRUE;
+}
+
+// The dialog has moved to a screen of another DPI and handed the label its
+// font for it; the next paint makes the underlined copy of that one.
+void CStaticEx::OnDpiChangedAfterParent()
+{
+    m_fontLink.DeleteObject();
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+    Default();
 }

@@ -18,6 +18,7 @@ private:
     HBRUSH CtlColor(HDC hDC, UINT nCtlColor);
     void OnLButtonDown(UINT nFlags, POINT point);
     BOOL OnSetCursor(HWND hWnd, UINT nHitTest, UINT nMessage);
+    void OnDpiChangedAfterParent();
     static HCURSOR LoadLinkCursor();
 
     HBRUSH m_hBrush;

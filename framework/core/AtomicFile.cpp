@@ -8,6 +8,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,32 +19,33 @@ namespace {
 // The temporary file's name starts with the target's, so a leftover one
 // shows which file it belonged to; process id and counter keep two writers
 // apart.
-std::filesystem::path TemporaryPath(const std::filesystem::path& path, unsigned long nProcess)
+NativePath TemporaryPath(const NativePath& path, unsigned long nProcess)
 {
     static std::atomic<unsigned> s_nCounter{0};
     std::string strSuffix(".");
     strSuffix.append(std::to_string(nProcess)).append("-").append(std::to_string(s_nCounter++)).append(".tmp");
-    std::filesystem::path temporary(path);
-    temporary += strSuffix;
+    NativePath temporary(path);
+    temporary.append(strSuffix.begin(), strSuffix.end()); // ASCII only
     return temporary;
 }
 
 // A few names taken by others are skipped; more means something else is wrong.
 constexpr int TEMPORARY_ATTEMPTS = 16;
 
-// The process that made a temporary file of path, read from the file's
-// name; 0 when the name is not one that TemporaryPath gives.
-unsigned long TemporaryOwner(const std::filesystem::path& path, const std::filesystem::path& candidate)
+// The process that made the file named strName, read from the name, if it
+// is a temporary file that TemporaryPath gives for the file named strTarget;
+// otherwise 0.
+unsigned long TemporaryOwner(const NativePath& strName, const NativePath& strTarget)
 {
-    const std::filesystem::path::string_type strName = candidate.filename().native();
-    const std::filesystem::path::string_type strHead = (path.filename() += ".").native();
-    const std::filesystem::path::string_type strTail = std::filesystem::path(".tmp").native();
-    if (strName.size() <= strHead.size() + strTail.size() || strName.compare(0, strHead.size(), strHead) != 0
-        || strName.compare(strName.size() - strTail.size(), strTail.size(), strTail) != 0)
+    const char kTail[] = ".tmp";
+    const size_t nTail = sizeof kTail - 1;
+    const size_t nHead = strTarget.size() + 1;
+    if (strName.size() <= nHead + nTail || strName.compare(0, strTarget.size(), strTarget) != 0
+        || strName[strTarget.size()] != '.' || !std::equal(kTail, kTail + nTail, strName.end() - nTail))
         return 0;
     unsigned long long nProcess = 0;
     bool bCounter = false;
-    for (size_t i = strHead.size(); i < strName.size() - strTail.size(); ++i) {
+    for (size_t i = nHead; i < strName.size() - nTail; ++i) {
         const auto c = strName[i];
         if (c >= '0' && c <= '9') {
             if (!bCounter)
@@ -55,6 +57,24 @@ unsigned long TemporaryOwner(const std::filesystem::path& path, const std::files
         }
     }
     return bCounter ? static_cast<unsigned long>(nProcess) : 0;
+}
+
+// The folder part of a path, with its separator, and the name.
+#ifdef _WIN32
+constexpr const wchar_t* PATH_SEPARATORS = L"\\/";
+#else
+constexpr const char* PATH_SEPARATORS = "/";
+#endif
+
+NativePath FolderOf(const NativePath& path)
+{
+    const size_t nSeparator = path.find_last_of(PATH_SEPARATORS);
+    return nSeparator == NativePath::npos ? NativePath() : path.substr(0, nSeparator + 1);
+}
+
+NativePath NameOf(const NativePath& path)
+{
+    return path.substr(FolderOf(path).size());
 }
 
 bool IsProcessRunning(unsigned long nProcess)
@@ -76,23 +96,17 @@ bool IsProcessRunning(unsigned long nProcess)
 // files of other programs still running are theirs to finish. One named
 // after this process was left by an earlier one that had the same id: a
 // program saves one file at a time.
-void RemoveLeftovers(const std::filesystem::path& path, unsigned long nThisProcess)
+bool IsLeftover(const NativePath& strName, const NativePath& strTarget, unsigned long nThisProcess)
 {
-    std::error_code error;
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const unsigned long nOwner = TemporaryOwner(path, it->path());
-        std::error_code ignored;
-        if (nOwner != 0 && (nOwner == nThisProcess || !IsProcessRunning(nOwner)))
-            std::filesystem::remove(it->path(), ignored);
-    }
+    const unsigned long nOwner = TemporaryOwner(strName, strTarget);
+    return nOwner != 0 && (nOwner == nThisProcess || !IsProcessRunning(nOwner));
 }
 
 } // namespace
 
 #ifdef _WIN32
 
-FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
 {
     strContent.clear();
     // Another copy of the program may be replacing the file at this moment.
@@ -130,12 +144,27 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
     return true;
 }
 
+static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE hFind = FindFirstFileW((path + L".*.tmp").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    const NativePath strFolder = FolderOf(path);
+    const NativePath strTarget = NameOf(path);
+    do {
+        if (IsLeftover(data.cFileName, strTarget, nThisProcess))
+            DeleteFileW((strFolder + data.cFileName).c_str());
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+}
+
 // A file that another program holds open at this moment (a second copy
 // reading it) cannot be replaced; such a read is over in a moment.
 constexpr int REPLACE_ATTEMPTS = 100;
 constexpr DWORD REPLACE_PAUSE_MS = 10;
 
-static bool MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
+static bool MoveOver(const NativePath& from, const NativePath& to)
 {
     for (int nAttempt = 1;; ++nAttempt) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -147,11 +176,11 @@ static bool MoveOver(const std::filesystem::path& from, const std::filesystem::p
     }
 }
 
-bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
     RemoveLeftovers(path, GetCurrentProcessId());
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, GetCurrentProcessId());
+        const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (hFile == INVALID_HANDLE_VALUE) {
@@ -171,7 +200,7 @@ bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strC
 
 #else
 
-FileRead ReadWholeFile(const std::filesystem::path& path, std::string& strContent)
+FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
 {
     strContent.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -210,12 +239,26 @@ static bool WriteAll(int fd, const std::string& strContent)
     return true;
 }
 
-bool ReplaceWholeFile(const std::filesystem::path& path, const std::string& strContent)
+static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+{
+    const NativePath strFolder = FolderOf(path);
+    DIR* const pDir = opendir(strFolder.empty() ? "." : strFolder.c_str());
+    if (!pDir)
+        return;
+    const NativePath strTarget = NameOf(path);
+    while (const dirent* pEntry = readdir(pDir)) {
+        if (IsLeftover(pEntry->d_name, strTarget, nThisProcess))
+            unlink((strFolder + pEntry->d_name).c_str());
+    }
+    closedir(pDir);
+}
+
+bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
     const unsigned long nThisProcess = static_cast<unsigned long>(getpid());
     RemoveLeftovers(path, nThisProcess);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const std::filesystem::path temporary = TemporaryPath(path, nThisProcess);
+        const NativePath temporary = TemporaryPath(path, nThisProcess);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

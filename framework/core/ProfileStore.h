@@ -5,9 +5,9 @@
 #pragma once
 
 #include "AfxTypes.h"
+#include "AtomicFile.h"
 #include "CString.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +43,7 @@ struct ProfileEntry
 class CProfileStore
 {
 public:
-    explicit CProfileStore(std::filesystem::path path) : m_path(std::move(path)) {}
+    explicit CProfileStore(NativePath path) : m_path(std::move(path)) {}
 
     // A missing or unreadable file reads as empty.
     CString GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const;
@@ -57,5 +57,5 @@ public:
     bool WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries);
 
 private:
-    std::filesystem::path m_path;
+    NativePath m_path;
 };

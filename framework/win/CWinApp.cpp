@@ -2,7 +2,6 @@
 
 #include "CWnd.h"
 #include "Platform.h"
-#include "ProfileStore.h"
 #include "Wide.h"
 
 #include <commctrl.h>
@@ -82,29 +81,4 @@ int AfxWinMain()
     if (pApp)
         pApp->InitInstance();
     return 0;
-}
-
-int CWinApp::GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault)
-{
-    return CProfileStore(m_strProfileName).GetProfileInt(pszSection, pszEntry, nDefault);
-}
-
-CString CWinApp::GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault)
-{
-    return CProfileStore(m_strProfileName).GetProfileString(pszSection, pszEntry, pszDefault);
-}
-
-BOOL CWinApp::WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue)
-{
-    return CProfileStore(m_strProfileName).WriteProfileInt(pszSection, pszEntry, nValue);
-}
-
-BOOL CWinApp::WriteProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszValue)
-{
-    return CProfileStore(m_strProfileName).WriteProfileString(pszSection, pszEntry, pszValue);
-}
-
-BOOL CWinApp::WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries)
-{
-    return CProfileStore(m_strProfileName).WriteProfileSection(pszSection, entries);
 }

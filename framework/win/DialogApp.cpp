@@ -2,6 +2,7 @@
 
 #include "CWinApp.h"
 #include "Controls.h"
+#include "Dpi.h"
 
 void AfxAddAboutItem(CWnd& wnd, UINT nIDString, UINT nIDCommand)
 {
@@ -19,13 +20,14 @@ void AfxPaintMinimizedIcon(CWnd& wnd, HICON hIcon)
 {
     CPaintDC dc(&wnd);
     wnd.SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC), 0);
-    const int cxIcon = GetSystemMetrics(SM_CXICON);
-    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    // The icon size of the window's DPI, which may differ from the system's.
+    const int cxIcon = AfxGetWindowMetric(wnd.m_hWnd, SM_CXICON);
+    const int cyIcon = AfxGetWindowMetric(wnd.m_hWnd, SM_CYICON);
     RECT rect;
     wnd.GetClientRect(&rect);
     const int x = (rect.right - rect.left - cxIcon + 1) / 2;
     const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    DrawIcon(dc.m_hDC, x, y, hIcon);
+    DrawIconEx(dc.m_hDC, x, y, hIcon, cxIcon, cyIcon, 0, nullptr, DI_NORMAL);
 }
 
 HICON AfxLoadIcon(UINT nIDResource)

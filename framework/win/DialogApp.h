@@ -16,7 +16,8 @@ public:
 // unavailable.
 void AfxAddAboutItem(CWnd& wnd, UINT nIDString, UINT nIDCommand);
 
-// Draws the icon centred in the client area of a minimised window.
+// Draws the icon centred in the client area of a minimised window, at the
+// icon size of the window's DPI.
 void AfxPaintMinimizedIcon(CWnd& wnd, HICON hIcon);
 
 HICON AfxLoadIcon(UINT nIDResource);

@@ -73,6 +73,8 @@ public:                                                                         
 #define ON_WM_SETCURSOR()                                                                                      \
     { WM_SETCURSOR, 0, 0,                                                                                      \
       AFX_HANDLER(return pThis->OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam))) },
+#define ON_WM_DPICHANGED_AFTERPARENT()                                                                         \
+    { WM_DPICHANGED_AFTERPARENT, 0, 0, AFX_HANDLER(pThis->OnDpiChangedAfterParent(); return 0) },
 #define ON_WM_CTLCOLOR_REFLECT()                                                                               \
     { WM_REFLECT_BASE + WM_CTLCOLORSTATIC, 0, 0,                                                               \
       AFX_HANDLER(return reinterpret_cast<LRESULT>(pThis->CtlColor(reinterpret_cast<HDC>(wParam), CTLCOLOR_STATIC))) },

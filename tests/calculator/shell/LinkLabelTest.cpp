@@ -106,3 +106,31 @@ TEST_F(KesvarDlgTest, LinkPaintsUnderlinedBlueWithOneFont)
         EXPECT_EQ(hFont, hFirstFont);
     }
 }
+
+// On a screen of another DPI the dialog hands the label a font of that DPI;
+// the underlined copy is then made again from it.
+TEST_F(KesvarDlgTest, LinkRemakesItsFontAfterADpiChange)
+{
+    const HWND hLink = Item(IDC_LINK);
+    const auto paintFont = [&] {
+        MemoryDC dc;
+        SendMessageW(Dlg(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(hLink));
+        LOGFONTW font = {};
+        GetObjectW(GetCurrentObject(dc.m_hDC, OBJ_FONT), sizeof font, &font);
+        return font;
+    };
+    LOGFONTW larger = paintFont();
+    larger.lfUnderline = FALSE;
+    larger.lfHeight = larger.lfHeight * 2;
+    const HFONT hLarger = CreateFontIndirectW(&larger);
+    SendMessageW(hLink, WM_SETFONT, reinterpret_cast<WPARAM>(hLarger), FALSE);
+
+    SendMessageW(hLink, WM_DPICHANGED_AFTERPARENT, 0, 0);
+    const LOGFONTW font = paintFont();
+    EXPECT_EQ(font.lfHeight, larger.lfHeight);
+    EXPECT_TRUE(font.lfUnderline);
+    EXPECT_STREQ(font.lfFaceName, larger.lfFaceName);
+
+    End(); // the label lets go of the font before it is deleted
+    DeleteObject(hLarger);
+}
