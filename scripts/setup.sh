@@ -26,6 +26,7 @@ packages=(
     fonts-ipafont-gothic
     fonts-wine                  # Marlett: the caption buttons Wine draws
     locales
+    tzdata                      # the engine's tests run in several time zones
     zip
 )
 

@@ -1,5 +1,6 @@
 #include "HistoryData.h"
 
+#include "CException.h"
 #include "CTime.h"
 #include "HistoryLines.h"
 #include "Saturate.h"
@@ -33,6 +34,40 @@ LPCSTR const kTechnicalCollege = "高専";
 // less must not make a stage end before it begins.
 const int kShortestCourseMonths = 6;
 
+// Births from 1 January 1868 on: the era table starts with Meiji.
+const int kEarliestBirthYear = 1868;
+
+bool IsLeapYear(long long nYear)
+{
+    return nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
+}
+
+int DaysInMonth(int nYear, int nMonth)
+{
+    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    return nMonth == 2 && IsLeapYear(nYear) ? 29 : kDays[nMonth - 1];
+}
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar; a day
+// beyond the end of its month counts on into the next month.
+long long DayNumber(int nYear, int nMonth, int nDay)
+{
+    const long long nMarchYear = static_cast<long long>(nYear) - (nMonth <= 2 ? 1 : 0);
+    const int nMarchMonth = (nMonth + 9) % 12; // March 0 ... February 11
+    const long long nYearDays = 365 * nMarchYear + nMarchYear / 4 - nMarchYear / 100 + nMarchYear / 400;
+    return nYearDays + (153 * nMarchMonth + 2) / 5 + nDay - 1;
+}
+
+// (y, m, d) compared with (y2, m2, d2) as dates.
+bool IsBefore(int nYear, int nMonth, int nDay, int nYear2, int nMonth2, int nDay2)
+{
+    if (nYear != nYear2)
+        return nYear < nYear2;
+    if (nMonth != nMonth2)
+        return nMonth < nMonth2;
+    return nDay < nDay2;
+}
+
 } // namespace
 
 CHistoryData::CHistoryData()
@@ -55,6 +90,7 @@ void CHistoryData::Reset()
     }
     ResetPath();
     m_bShowAge = FALSE;
+    m_bTechnicalCollege = FALSE;
 }
 
 void CHistoryData::ResetStage(StageData& stage)
@@ -89,14 +125,16 @@ void CHistoryData::CopyStage(const StageData& src, StageData& dst)
 
 const CString& CHistoryData::MakeHistory()
 {
+    // The age step checks the birth date; it goes first, so a refused date
+    // leaves the model as it was.
+    CString strAge;
+    GetCurrentAge(strAge);
     for (StageData& stage : m_stage)
         stage.strText.Empty();
     m_strHistoryText.Empty();
     CalcStages();
     for (const StageData& stage : m_stage)
         m_strHistoryText += stage.strText;
-    CString strAge;
-    GetCurrentAge(strAge);
     m_strHistoryText += strAge;
     return m_strHistoryText;
 }
@@ -177,9 +215,9 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
     if (cur.nLeaveYear <= 0)
         return CString(); // only entered: still enrolled
 
-    // Nobody leaves later than the course plus its repeats allow; even a
-    // half-year course is left in its first year.
-    long long nCap = cur.nMonths / 12 + static_cast<long long>(cur.nRepeatYears);
+    // Nobody leaves later than the course plus its repeats allow. A started
+    // year counts: a course of four and a half years has a fifth.
+    long long nCap = (cur.nMonths + 11LL) / 12 + cur.nRepeatYears;
     if (nCap < 1)
         nCap = 1;
     if (cur.nLeaveYear > nCap)
@@ -187,7 +225,7 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
     cur.nExitYear = SaturateInt(static_cast<long long>(cur.nEntryYear) + cur.nLeaveYear - 1);
 
     if (cur.nOutcome == OUTCOME_STRUCK_OFF)
-        return HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "除籍");
+        return HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "除籍");
     if (cur.nOutcome != OUTCOME_DROPPED_OUT)
         return CString();
     CString strLines;
@@ -198,7 +236,7 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
         strLines = HistoryLines::Dated(SaturateInt(cur.nEntryYear + 3LL), 3, "高等教育課程修了");
         strLines += "\r\n";
     }
-    return strLines + HistoryLines::YearOnly(cur.nExitYear, CString(pszName) + "中退");
+    return strLines + HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "中退");
 }
 
 CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const
@@ -219,11 +257,8 @@ CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDa
 
 LPCSTR CHistoryData::DisplayName(int nStage) const
 {
-    if (nStage == STAGE_HIGH_SCHOOL) {
-        const int nMonths = Stage(STAGE_HIGH_SCHOOL).nMonths;
-        if (nMonths == 60 || nMonths == 84)
-            return kTechnicalCollege;
-    }
+    if (nStage == STAGE_HIGH_SCHOOL && m_bTechnicalCollege)
+        return kTechnicalCollege;
     return kStages[nStage - 1].pszName;
 }
 
@@ -241,12 +276,22 @@ void CHistoryData::GetCurrentAge(CString& strAge) const
     const int nYear = now.GetYear();
     const int nMonth = now.GetMonth();
     const int nDay = now.GetDay();
+    CheckBirthDate(nYear, nMonth, nDay);
     const bool bBirthdayAhead = nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay);
     const int nAnniversaryYear = bBirthdayAhead ? nYear - 1 : nYear;
 
-    const CTime today(nYear, nMonth, nDay, 0, 0, 0);
-    const CTime anniversary(nAnniversaryYear, m_nBirthMonth, m_nBirthDay, 0, 0, 0);
-    const int nYears = SaturateInt(static_cast<long long>(nAnniversaryYear) - m_nBirthYear);
-    const long long nDays = (static_cast<long long>(today.GetTime()) - anniversary.GetTime()) / 86400;
-    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, SaturateInt(nDays));
+    // Calendar days: the seconds between two local midnights come an hour
+    // short where summer time starts.
+    const int nYears = nAnniversaryYear - m_nBirthYear;
+    const long long nDays = DayNumber(nYear, nMonth, nDay) - DayNumber(nAnniversaryYear, m_nBirthMonth, m_nBirthDay);
+    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, static_cast<int>(nDays));
+}
+
+void CHistoryData::CheckBirthDate(int nYear, int nMonth, int nDay) const
+{
+    const bool bExists = m_nBirthMonth >= 1 && m_nBirthMonth <= 12 && m_nBirthDay >= 1
+        && m_nBirthDay <= DaysInMonth(m_nBirthYear, m_nBirthMonth);
+    if (!bExists || IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1)
+        || IsBefore(nYear, nMonth, nDay, m_nBirthYear, m_nBirthMonth, m_nBirthDay))
+        AfxThrowOleException(E_FAIL);
 }

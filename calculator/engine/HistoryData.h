@@ -52,7 +52,7 @@ public:
     void ResetPath();
 
     // Computes every stage on the path and returns the whole text. Throws
-    // COleException when the birth date fails the date check.
+    // COleException, changing nothing, when the birth date is refused.
     const CString& MakeHistory();
     void CalcStages();
     int CalcElementary();
@@ -60,6 +60,8 @@ public:
     static void CopyStage(const StageData& src, StageData& dst);
 
     int AgeAt(int nYear, int nMonth, int nDay) const;
+    // The present age on the clock's date. Throws COleException E_FAIL for a
+    // birth date that does not exist, lies before 1868 or after today.
     void GetCurrentAge(CString& strAge) const;
 
     // The history data file; defined with the program's settings files.
@@ -79,8 +81,12 @@ public:
     StageData m_stage[STAGE_COUNT];
     CString m_strStageKey[STAGE_COUNT];
     BOOL m_bShowAge;
+    // Stage 3 is a technical college (高専). The kind of course chosen names
+    // the school, whatever length the one-year shortenings leave it.
+    BOOL m_bTechnicalCollege;
 
 private:
+    void CheckBirthDate(int nYear, int nMonth, int nDay) const;
     LPCSTR DisplayName(int nStage) const;
     CString ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSchool) const;
     CString FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const;

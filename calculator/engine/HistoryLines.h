@@ -7,7 +7,8 @@ namespace HistoryLines {
 
 // "西暦 %4d年(<era> %2d年)%2d月　<text>"
 CString Dated(int nYear, int nMonth, const CString& strText);
-// A line dated by year only, its text aligned with the dated lines.
-CString YearOnly(int nYear, const CString& strText);
+// A line dated by year only, its text aligned with the dated lines; the
+// month it stands for picks the era where an era began within the year.
+CString YearOnly(int nYear, int nMonth, const CString& strText);
 
 } // namespace HistoryLines

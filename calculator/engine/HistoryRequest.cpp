@@ -62,6 +62,8 @@ enum {
     PATH_ADVANCED_COURSE = 7
 };
 
+const int HIGH_SCHOOL_COURSE_TECHNICAL_COLLEGE = 2;
+const int HIGH_SCHOOL_COURSE_ADVANCED = 3;
 const int UNIVERSITY_COURSE_BROADCAST_6_MONTHS = 3;
 const int UNIVERSITY_COURSE_BROADCAST_1_YEAR = 4;
 
@@ -122,8 +124,11 @@ void ReadCounters(const HistoryRequest& request, CHistoryData& history)
 int ReadCourses(const HistoryRequest& request, int nFinal, CHistoryData& history)
 {
     const BOOL* bOptions = request.bOptions;
-    history.Stage(STAGE_HIGH_SCHOOL).nMonths = HIGH_SCHOOL_COURSE_MONTHS[Choice(
-        request.nHighSchoolCourse, HIGH_SCHOOL_COURSE_COUNT, DEFAULT_HIGH_SCHOOL_COURSE)];
+    const int nHighSchoolCourse =
+        Choice(request.nHighSchoolCourse, HIGH_SCHOOL_COURSE_COUNT, DEFAULT_HIGH_SCHOOL_COURSE);
+    history.Stage(STAGE_HIGH_SCHOOL).nMonths = HIGH_SCHOOL_COURSE_MONTHS[nHighSchoolCourse];
+    history.m_bTechnicalCollege = nHighSchoolCourse == HIGH_SCHOOL_COURSE_TECHNICAL_COLLEGE
+        || nHighSchoolCourse == HIGH_SCHOOL_COURSE_ADVANCED;
     history.Stage(STAGE_VOCATIONAL).nMonths = VOCATIONAL_COURSE_MONTHS[Choice(
         request.nVocationalCourse, VOCATIONAL_COURSE_COUNT, DEFAULT_VOCATIONAL_COURSE)];
 
@@ -161,7 +166,6 @@ int ReadPath(const HistoryRequest& request, int nFinal, CHistoryData& history)
     if (nFinal < STAGE_UNIVERSITY)
         return REFUSAL_NONE;
     StageData& highSchool = history.Stage(STAGE_HIGH_SCHOOL);
-    const bool bTechnicalCollege = highSchool.nMonths == 60 || highSchool.nMonths == 84;
     const int nPath = Choice(request.nPath, PATH_COUNT, DEFAULT_PATH);
     switch (nPath) {
     case PATH_UNIVERSITY:
@@ -169,7 +173,7 @@ int ReadPath(const HistoryRequest& request, int nFinal, CHistoryData& history)
         break;
     case PATH_TECHNICAL_COLLEGE_YEAR_2:
     case PATH_TECHNICAL_COLLEGE_YEAR_3:
-        if (!bTechnicalCollege)
+        if (!history.m_bTechnicalCollege)
             return REFUSAL_NOT_TECHNICAL_COLLEGE;
         Link(highSchool, STAGE_UNIVERSITY, nPath == PATH_TECHNICAL_COLLEGE_YEAR_2 ? 2 : 3);
         break;

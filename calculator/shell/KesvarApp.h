@@ -9,7 +9,8 @@ class CKesvarApp : public CWinApp
 public:
     BOOL InitInstance() override;
     // Selects "KesvarDlg.ini" (TRUE) or "Kesvar.ini" (FALSE) beside the
-    // executable as the profile file.
+    // executable as the profile file; in %LOCALAPPDATA%\Kesvar when the
+    // executable's folder cannot be written.
     void SetProfilePath(BOOL bDialogState);
 };
 

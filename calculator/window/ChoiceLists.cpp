@@ -3,6 +3,9 @@
 
 #include "resource.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 template <size_t N>
@@ -73,6 +76,24 @@ const EnableRule kEnableRules[] = {
     { IDC_PATH, kFromUniversity },
 };
 
+// A disabled control that keeps the focus leaves the keyboard dead: the
+// focus moves to the next control in tab order that is not in controls.
+void MoveFocusOff(HWND hDlg, const std::vector<HWND>& controls)
+{
+    const auto isListed = [&controls](HWND hWnd) {
+        return std::find(controls.begin(), controls.end(), hWnd) != controls.end();
+    };
+    const HWND hFocus = ::GetFocus();
+    if (!isListed(hFocus))
+        return;
+    HWND hNext = hFocus;
+    do
+        hNext = GetNextDlgTabItem(hDlg, hNext, FALSE);
+    while (hNext && hNext != hFocus && isListed(hNext));
+    if (hNext && hNext != hFocus)
+        SendMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hNext), TRUE);
+}
+
 } // namespace
 
 void CKesvarDlg::FillNameTables()
@@ -105,8 +126,19 @@ void CKesvarDlg::OnSelchangeFinalLevel()
         return;
     // The lists never change, so index + 1 is the final level's stage.
     const unsigned nLevel = 1u << (nIndex + 1);
-    for (const EnableRule& rule : kEnableRules)
-        ::EnableWindow(GetDlgItem(rule.nID), (rule.nLevels & nLevel) != 0);
+    // Enabling goes first, so that the focus can move on to a control that
+    // stays enabled before its own control is disabled.
+    std::vector<HWND> disabled;
+    for (const EnableRule& rule : kEnableRules) {
+        const HWND hControl = GetDlgItem(rule.nID);
+        if ((rule.nLevels & nLevel) != 0)
+            ::EnableWindow(hControl, TRUE);
+        else
+            disabled.push_back(hControl);
+    }
+    MoveFocusOff(m_hWnd, disabled);
+    for (HWND hControl : disabled)
+        ::EnableWindow(hControl, FALSE);
     UpdateData(FALSE);
 }
 

@@ -71,6 +71,7 @@ void CKesvarDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_OUTCOME, m_cmbOutcome);
     DDX_Control(pDX, IDC_FINAL_LEVEL, m_cmbFinalLevel);
     DDX_Control(pDX, IDC_ERA, m_cmbEra);
+    DDX_Control(pDX, IDC_HISTORY, m_editHistory);
     DDX_Text(pDX, IDC_BIRTH_DAY, m_strBirthDay);
     DDV_MaxChars(pDX, m_strBirthDay, kMonthDayChars);
     DDX_Text(pDX, IDC_BIRTH_MONTH, m_strBirthMonth);

@@ -38,6 +38,8 @@ public:
     CComboBox m_cmbOutcome;
     CComboBox m_cmbFinalLevel;
     CComboBox m_cmbEra;
+    // The result box: Esc in it must not close the program.
+    CDialogEdit m_editHistory;
     CString m_strBirthDay;
     CString m_strBirthMonth;
     CString m_strHistory;

@@ -4,6 +4,9 @@
 
 #include <ctime>
 
+// Every build counts time in 64 bits; 32 bits end in January 2038.
+static_assert(sizeof(time_t) == 8, "time_t must have 64 bits");
+
 namespace Clock {
 
 using Source = time_t (*)();

@@ -4,10 +4,16 @@
 
 #include "AfxTypes.h"
 
+#include <string>
+
 // Skips leading white space, honours one sign and takes the decimal digits
 // up to the first other character; no digits give 0. Values beyond the
-// 32-bit range stick at its ends.
+// 32-bit range stick at its ends. Full-width digits count as digits.
 int AfxParseInt(LPCSTR pszText);
+
+// The text with every full-width digit (０ to ９, as a Japanese input method
+// types them by default) replaced by its ASCII digit.
+std::string AfxAsciiDigits(LPCSTR pszText);
 
 // Reads up to nCount numbers separated by white space into *ppValues[0],
 // *ppValues[1], ... as sscanf("%d %d ...") would: reading stops at the first

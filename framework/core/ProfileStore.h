@@ -22,7 +22,8 @@ namespace ProfileText {
 CString GetString(std::string_view text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault);
 
 // The number the value begins with: decimal, or with a 0x, 0o or 0b prefix;
-// beyond 32 bits it wraps. No number gives 0, a missing or empty value nDefault.
+// beyond the 32-bit range it sticks at the nearest end of the range. No number
+// gives 0, a missing or empty value nDefault.
 int GetInt(std::string_view text, LPCSTR pszSection, LPCSTR pszKey, int nDefault);
 
 // Rewrites the key's line in place, or adds the key after the last line of

@@ -5,6 +5,7 @@
 #include "Wide.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 namespace {
 
@@ -75,10 +76,15 @@ int AfxMessageBox(LPCSTR pszText, UINT nType)
 
 int AfxWinMain()
 {
+    // The shell needs COM, apartment-threaded, for some of its handlers
+    // (ShellExecute of a document, the Save As dialog's folder views).
+    const HRESULT hrCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls = { sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES };
     InitCommonControlsEx(&controls);
     CWinApp* pApp = AfxGetApp();
     if (pApp)
         pApp->InitInstance();
+    if (SUCCEEDED(hrCom))
+        CoUninitialize();
     return 0;
 }

@@ -35,6 +35,18 @@ CString CComboBox::GetLBText(int nIndex) const
     return AfxFromWide(text.data());
 }
 
+BEGIN_MESSAGE_MAP(CDialogEdit, CWnd)
+ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+UINT CDialogEdit::OnGetDlgCode(MSG* pMsg)
+{
+    UINT nCode = static_cast<UINT>(Default());
+    if (pMsg && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_CHAR) && pMsg->wParam == VK_ESCAPE)
+        nCode &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return nCode;
+}
+
 BOOL CFont::CreateFontIndirect(const LOGFONTW* pLogFont)
 {
     DeleteObject();

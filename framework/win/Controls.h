@@ -22,6 +22,17 @@ class CStatic : public CWnd
 {
 };
 
+// A multi-line edit in a dialog. The system's multi-line edit keeps Esc for
+// itself and answers it by closing the dialog (WM_CLOSE); this one leaves Esc
+// to the dialog, as every other control does.
+class CDialogEdit : public CWnd
+{
+    DECLARE_MESSAGE_MAP()
+
+private:
+    UINT OnGetDlgCode(MSG* pMsg);
+};
+
 class CFont
 {
 public:

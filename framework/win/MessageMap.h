@@ -73,6 +73,8 @@ public:                                                                         
 #define ON_WM_SETCURSOR()                                                                                      \
     { WM_SETCURSOR, 0, 0,                                                                                      \
       AFX_HANDLER(return pThis->OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam))) },
+#define ON_WM_GETDLGCODE()                                                                                     \
+    { WM_GETDLGCODE, 0, 0, AFX_HANDLER(return pThis->OnGetDlgCode(reinterpret_cast<MSG*>(lParam))) },
 #define ON_WM_DPICHANGED_AFTERPARENT()                                                                         \
     { WM_DPICHANGED_AFTERPARENT, 0, 0, AFX_HANDLER(pThis->OnDpiChangedAfterParent(); return 0) },
 #define ON_WM_CTLCOLOR_REFLECT()                                                                               \

@@ -70,7 +70,9 @@ bool AfxShowSaveFileDialog(FileDialogCall& call)
     ofn.nMaxFile = static_cast<DWORD>(path.size());
     ofn.lpstrInitialDir = NullIfEmpty(call.strInitialDir);
     ofn.lpstrTitle = strTitle.c_str();
-    ofn.Flags = call.dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+    // Without OFN_NOCHANGEDIR the chosen folder stays the process's current
+    // directory, which keeps it busy (a USB stick cannot be ejected).
+    ofn.Flags = call.dwFlags | OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
     ofn.lpstrDefExt = NullIfEmpty(strDefExt);
     if (!GetSaveFileNameW(&ofn))
         return false;

@@ -4,6 +4,7 @@
 #include "EndToEnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 using namespace e2e;
@@ -258,6 +259,62 @@ TEST_F(KesvarEndToEnd, ClosingWithoutCalculateWritesNoFile)
 
     ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
     EXPECT_EQ(Folder().FileNames(), (std::vector<std::wstring>{ L"Dorvanta.exe", L"Kesvar.exe" }));
+}
+
+// Kesvar in a folder that cannot be written, as in Program Files or on a
+// read-only share: the settings go to %LOCALAPPDATA%\Kesvar and the next start
+// reads them from there. tests/e2e/readonly-folder.sh mounts such a folder
+// and names it in KESVAR_E2E_READONLY_FOLDER.
+TEST_F(KesvarEndToEnd, AnUnwritableFolderKeepsTheSettingsInLocalAppData)
+{
+    const char* pszReadOnly = std::getenv("KESVAR_E2E_READONLY_FOLDER");
+    if (!pszReadOnly)
+        GTEST_SKIP() << "needs a read-only program folder: tests/e2e/readonly-folder.sh runs this test with one";
+    const std::wstring strProgramFolder = WindowsPath(pszReadOnly) + L"\\";
+    const std::wstring strKesvar = strProgramFolder + L"Kesvar.exe";
+    const std::wstring strProbe = strProgramFolder + L"probe.txt";
+    const HANDLE hProbe = CreateFileW(strProbe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (hProbe != INVALID_HANDLE_VALUE)
+        CloseHandle(hProbe);
+    ASSERT_EQ(hProbe, INVALID_HANDLE_VALUE) << "the program folder can be written";
+
+    // The folder that stands in for the user's local application data.
+    m_folder = std::make_unique<TempFolder>(L"appdata");
+    std::wstring strLocal = Folder().Path();
+    strLocal.pop_back();
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", strLocal.c_str()));
+    const std::wstring strSettings = Folder().Path() + L"Kesvar\\";
+    struct Cleanup
+    {
+        std::wstring strSettings;
+        ~Cleanup()
+        {
+            for (const wchar_t* pszName : { L"Kesvar.ini", L"KesvarDlg.ini" })
+                DeleteFileW((strSettings + pszName).c_str());
+            RemoveDirectoryW(strSettings.c_str());
+        }
+    } cleanup{ strSettings };
+
+    Process& first = Start(strKesvar);
+    const HWND hDlg = first.WaitForMainWindow();
+    SetItemText(hDlg, kesvar::BIRTH_YEAR, L"1990");
+    ChooseComboItem(hDlg, kesvar::FINAL_LEVEL, 2);
+    Click(hDlg, kesvar::CALCULATE);
+    EXPECT_NE(ItemText(hDlg, kesvar::HISTORY), L"");
+    ASSERT_TRUE(first.CloseAndWait(hDlg));
+
+    EXPECT_EQ(Folder().FileNames(), std::vector<std::wstring>{ L"Kesvar" });
+    const std::string strHistoryFile = Folder().ReadBytes(L"Kesvar\\Kesvar.ini");
+    EXPECT_NE(strHistoryFile.find("誕生日=1990 1 1 0 0\r\n"), std::string::npos) << Cp932ToUtf8(strHistoryFile);
+    const std::string strStateFile = Folder().ReadBytes(L"Kesvar\\KesvarDlg.ini");
+    EXPECT_NE(strStateFile.find("最終学歴=2\r\n"), std::string::npos) << Cp932ToUtf8(strStateFile);
+
+    Process& second = Start(strKesvar);
+    const HWND hDlg2 = second.WaitForMainWindow();
+    EXPECT_EQ(ItemText(hDlg2, kesvar::BIRTH_YEAR), L"1990");
+    EXPECT_EQ(ComboSelectedText(hDlg2, kesvar::FINAL_LEVEL), L"高校/高専");
+    EXPECT_TRUE(second.CloseAndWait(hDlg2));
 }
 
 TEST_F(KesvarEndToEnd, MissingConverterIsReportedWithItsFullPath)

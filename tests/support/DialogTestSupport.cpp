@@ -3,6 +3,10 @@
 #include "CWinApp.h"
 #include "Wide.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 // Key-down lParam: repeat count 1 and the key's scan code.
@@ -95,6 +99,12 @@ void PressF1(HWND hDlg, HWND hControl)
     GetCursorPos(&info.MousePos);
     SendMessageW(hControl, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
     PumpMessages(hDlg);
+}
+
+std::string FileBytes(const std::wstring& strPath)
+{
+    std::ifstream file(std::filesystem::path(strPath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 CString WindowText(HWND hWnd)

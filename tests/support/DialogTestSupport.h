@@ -59,6 +59,9 @@ void PressKey(HWND hDlg, HWND hControl, UINT nVirtualKey);
 // hands it on to its dialog.
 void PressF1(HWND hDlg, HWND hControl);
 
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::wstring& strPath);
+
 // A window's text as program text (CP932).
 CString WindowText(HWND hWnd);
 // The item's text of a combo box, or its selection's when nIndex is -1.

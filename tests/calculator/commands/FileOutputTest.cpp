@@ -2,6 +2,7 @@
 // then opened by the shell.
 #include "KesvarDlgFixture.h"
 
+#include <dlgs.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -71,12 +72,6 @@ public:
 
     std::filesystem::path m_path;
 };
-
-std::string FileBytes(const std::wstring& path)
-{
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
@@ -320,4 +315,31 @@ TEST_F(FileOutputTest, AFileInUseIsReportedAndKeptWhole)
     ExpectFailureReported();
     EXPECT_EQ(FileBytes(target), old);
     EXPECT_EQ(m_folder.Names(), std::vector<std::wstring>{ L"kept.txt" });
+}
+
+// The system's own Save As dialog, answered as a user does: the chosen folder
+// does not become the program's current directory, which would keep it busy.
+TEST_F(FileOutputTest, TheSaveAsDialogKeepsTheCurrentDirectory)
+{
+    AfxSetFileDialogResponder(nullptr);
+    std::vector<wchar_t> before(MAX_PATH * 4);
+    GetCurrentDirectoryW(static_cast<DWORD>(before.size()), before.data());
+    const std::wstring target = m_folder / L"chosen.txt";
+
+    Calculate();
+    const CString strShown = Text(IDC_HISTORY);
+    const ModalSnapshot seen = WatchModal(
+        Dlg(), [this] { ClickFileOutput(); },
+        [&target](HWND hDialog) {
+            // The file name box, then Save.
+            SetDlgItemTextW(hDialog, cmb13, target.c_str());
+            SetDlgItemTextW(hDialog, edt1, target.c_str());
+            PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
+        });
+
+    ASSERT_NE(seen.hDialog, nullptr);
+    EXPECT_EQ(FileBytes(target), std::string(strShown.GetString(), strShown.GetLength()));
+    std::vector<wchar_t> after(MAX_PATH * 4);
+    GetCurrentDirectoryW(static_cast<DWORD>(after.size()), after.data());
+    EXPECT_EQ(std::wstring(after.data()), std::wstring(before.data()));
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -29,7 +32,27 @@ void FinalStage(CHistoryData& h, int nStage, int nOutcome, int nLeaveYear)
     h.Stage(nStage).nLeaveYear = nLeaveYear;
 }
 
+// A technical college (高専) of the given length as stage 3.
+void TechnicalCollege(CHistoryData& h, int nMonths)
+{
+    h.Stage(3).nMonths = nMonths;
+    h.m_bTechnicalCollege = TRUE;
+}
+
 using Setup = std::function<void(CHistoryData&)>;
+
+#ifndef _WIN32
+// Whether the zone in force has a summer time in 2019.
+bool HasSummerTime()
+{
+    struct tm january = {}, july = {};
+    const time_t nJanuary = 1547553600; // 2019-01-15 12:00 UTC
+    const time_t nJuly = 1563192000;    // 2019-07-15 12:00 UTC
+    localtime_r(&nJanuary, &january);
+    localtime_r(&nJuly, &july);
+    return january.tm_isdst != july.tm_isdst;
+}
+#endif
 
 CString Calculate(const Setup& setup, BOOL bShowAge = 0)
 {
@@ -88,7 +111,7 @@ TEST(HistoryDataTest, ResetKeepsKeysAndText)
     CHistoryData h;
     const CString strText = h.MakeHistory();
     h.m_nBirthYear = 1;
-    h.Stage(3).nMonths = 84;
+    TechnicalCollege(h, 84);
     h.Stage(6).nNextStage = 0;
     h.m_bShowAge = 1;
     h.Reset();
@@ -100,6 +123,7 @@ TEST(HistoryDataTest, ResetKeepsKeysAndText)
     EXPECT_EQ(h.Stage(3).nMonths, 36);
     EXPECT_EQ(h.Stage(6).nNextStage, 7);
     EXPECT_EQ(h.m_bShowAge, 0);
+    EXPECT_EQ(h.m_bTechnicalCollege, 0);
 }
 
 TEST(HistoryDataTest, CopyStageCopiesAnIndependentText)
@@ -165,14 +189,14 @@ TEST(HistoryDataTest, StageDates)
         { "technical college",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           3, 1995, 4, 2000, 3 },
         { "university after a technical college, year 3",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           6, 2000, 4, 2002, 3 },
@@ -206,7 +230,7 @@ TEST(HistoryDataTest, StageDates)
           8, 2002, 4, 2006, 3 },
         { "technical college with advanced course into master",
           [](CHistoryData& h) {
-              h.Stage(3).nMonths = 84;
+              TechnicalCollege(h, 84);
               h.Stage(3).nNextStage = 7;
               FinalStage(h, 7, OUTCOME_COMPLETED, 0);
           },
@@ -223,7 +247,7 @@ TEST(HistoryDataTest, StageDates)
         { "transfer beyond the course length",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 8;
           },
           6, 2000, 4, 2000, 9 },
@@ -246,7 +270,7 @@ TEST(HistoryDataTest, ShortenedCoursesAreWrittenBack)
     FixedToday today(2019, 4, 7);
     CHistoryData h;
     WorkedExample(h);
-    h.Stage(3).nMonths = 84;
+    TechnicalCollege(h, 84);
     h.Stage(3).nTransferYear = 3;
     h.MakeHistory();
     EXPECT_EQ(h.Stage(6).nMonths, 24);
@@ -293,6 +317,19 @@ TEST(HistoryDataTest, LeavingEarly)
               h.Stage(6).nMonths = 6;
           },
           6, 1998, 1, "西暦 1998年(平成 10年)  　　大学中退" },
+        // A started year counts: four and a half years have a fifth.
+        { "4.5-year course left in year 5",
+          [](CHistoryData& h) {
+              FinalStage(h, 6, OUTCOME_DROPPED_OUT, 5);
+              h.Stage(6).nMonths = 54;
+          },
+          6, 2002, 5, "西暦 2002年(平成 14年)  　　大学中退" },
+        { "4.5-year course, year 8 capped to 5",
+          [](CHistoryData& h) {
+              FinalStage(h, 6, OUTCOME_STRUCK_OFF, 8);
+              h.Stage(6).nMonths = 54;
+          },
+          6, 2002, 5, "西暦 2002年(平成 14年)  　　大学除籍" },
         { "master struck off",
           [](CHistoryData& h) { FinalStage(h, 7, OUTCOME_STRUCK_OFF, 1); }, 7, 2002, 1,
           "西暦 2002年(平成 14年)  　　大学院修士除籍" },
@@ -321,7 +358,7 @@ TEST(HistoryDataTest, LineTexts)
 {
     const auto technicalCollegeLeft = [](int nOutcome, int nLeaveYear) {
         return [=](CHistoryData& h) {
-            h.Stage(3).nMonths = 60;
+            TechnicalCollege(h, 60);
             FinalStage(h, 3, nOutcome, nLeaveYear);
         };
     };
@@ -333,16 +370,39 @@ TEST(HistoryDataTest, LineTexts)
           { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1997年(平成  9年)  　　高専中退" } },
         { "technical college struck off in year 4", technicalCollegeLeft(OUTCOME_STRUCK_OFF, 4),
           { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1998年(平成 10年)  　　高専除籍" } },
-        { "technical college shortened to 48 months is a high school",
+        // The kind of course names the school, not its length: a 4-year
+        // course is a high school, a technical college without its last year
+        // stays one.
+        { "4-year high school",
           [](CHistoryData& h) {
-              h.Stage(3).nMonths = 60 - 12;
+              h.Stage(3).nMonths = 48;
               FinalStage(h, 3, OUTCOME_COMPLETED, 0);
           },
           { "西暦 1995年(平成  7年) 4月　高校入学", "西暦 1999年(平成 11年) 3月　高校卒業" } },
+        { "technical college without its last year",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 60 - 12);
+              FinalStage(h, 3, OUTCOME_COMPLETED, 0);
+          },
+          { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1999年(平成 11年) 3月　高専卒業" } },
+        { "technical college without its last year, left in year 4",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 60 - 12);
+              FinalStage(h, 3, OUTCOME_DROPPED_OUT, 4);
+          },
+          { "西暦 1995年(平成  7年) 4月　高専入学", "西暦 1998年(平成 10年) 3月　高等教育課程修了",
+            "西暦 1998年(平成 10年)  　　高専中退" } },
+        { "advanced course without its last year, then the master's course",
+          [](CHistoryData& h) {
+              TechnicalCollege(h, 84 - 12);
+              h.Stage(3).nNextStage = 7;
+              FinalStage(h, 7, OUTCOME_COMPLETED, 0);
+          },
+          { "西暦 2001年(平成 13年) 3月　高専卒業", "西暦 2001年(平成 13年) 4月　大学院入学" } },
         { "transfer into year 3",
           [](CHistoryData& h) {
               WorkedExample(h);
-              h.Stage(3).nMonths = 60;
+              TechnicalCollege(h, 60);
               h.Stage(3).nTransferYear = 3;
           },
           { "西暦 2000年(平成 12年) 3月　高専卒業", "西暦 2000年(平成 12年) 4月　大学3年編入",
@@ -366,12 +426,52 @@ TEST(HistoryDataTest, LineTexts)
           { "西暦 2002年(平成 14年) 4月　大学院入学", "現在の年齢は39歳と96日です。" } },
         { "first year of Heisei", [](CHistoryData& h) { Born(h, 1976, 4, 2); },
           { "西暦 1983年(昭和 58年) 4月　小学校入学", "西暦 1989年(平成 元年) 3月　小学校卒業" } },
-        { "first year of Showa", [](CHistoryData& h) { Born(h, 1919, 4, 2); },
-          { "西暦 1926年(昭和 元年) 4月　小学校入学" } },
+        // Shōwa began on 25 December 1926 and Taishō on 30 July 1912: in
+        // those years the month decides.
+        { "April 1926 is Taisho 15", [](CHistoryData& h) { Born(h, 1919, 4, 2); },
+          { "西暦 1926年(大正 15年) 4月　小学校入学" } },
+        { "December 1926 is the first year of Showa",
+          [](CHistoryData& h) {
+              Born(h, 1919, 4, 2);
+              h.Stage(1).nEntryMonth = 12;
+          },
+          { "西暦 1926年(昭和 元年)12月　小学校入学" } },
+        { "leaving in 1926 goes by the exit month",
+          [](CHistoryData& h) {
+              Born(h, 1919, 4, 2);
+              FinalStage(h, 1, OUTCOME_DROPPED_OUT, 1);
+          },
+          { "西暦 1926年(大正 15年) 4月　小学校入学", "西暦 1926年(大正 15年)  　　小学校中退" } },
         { "Reiwa 2", [](CHistoryData& h) { Born(h, 2013, 4, 2); }, { "西暦 2020年(令和  2年) 4月　小学校入学" } },
         { "Taisho", [](CHistoryData& h) { Born(h, 1906, 4, 2); }, { "西暦 1913年(大正  2年) 4月　小学校入学" } },
-        { "first year of Taisho", [](CHistoryData& h) { Born(h, 1905, 4, 2); },
-          { "西暦 1912年(大正 元年) 4月　小学校入学" } },
+        { "April 1912 is Meiji 45", [](CHistoryData& h) { Born(h, 1905, 4, 2); },
+          { "西暦 1912年(明治 45年) 4月　小学校入学" } },
+        { "March 1912 is Meiji 45", [](CHistoryData& h) { Born(h, 1899, 4, 2); },
+          { "西暦 1912年(明治 45年) 3月　小学校卒業" } },
+        { "July 1912 is the first year of Taisho",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              h.Stage(1).nEntryMonth = 7;
+          },
+          { "西暦 1912年(大正 元年) 7月　小学校入学" } },
+        { "September 1912 completion is the first year of Taisho",
+          [](CHistoryData& h) {
+              Born(h, 1899, 4, 2);
+              h.Stage(1).nEntryMonth = 10;
+          },
+          { "西暦 1912年(大正 元年) 9月　小学校卒業" } },
+        { "leaving in 1912 goes by the exit month",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              FinalStage(h, 1, OUTCOME_STRUCK_OFF, 1);
+          },
+          { "西暦 1912年(明治 45年)  　　小学校除籍" } },
+        { "June 1912 is Meiji 45",
+          [](CHistoryData& h) {
+              Born(h, 1905, 4, 2);
+              h.Stage(1).nEntryMonth = 6;
+          },
+          { "西暦 1912年(明治 45年) 6月　小学校入学" } },
         { "Meiji", [](CHistoryData& h) { Born(h, 1900, 1, 1); }, { "西暦 1906年(明治 39年) 4月　小学校入学" } },
         { "October 2019 is Reiwa 1",
           [](CHistoryData& h) {
@@ -423,7 +523,7 @@ TEST(HistoryDataTest, AgeSuffixOnlyOnTheLastLineOfAPart)
 {
     const std::vector<std::string> lines = SplitLines(Calculate(
         [](CHistoryData& h) {
-            h.Stage(3).nMonths = 60;
+            TechnicalCollege(h, 60);
             FinalStage(h, 3, OUTCOME_DROPPED_OUT, 4);
         },
         1));
@@ -489,9 +589,11 @@ TEST(HistoryDataTest, CurrentAge)
         { 1980, 2, 29, 2019, 2, 28, "現在の年齢は38歳と364日です。" },
         { 1980, 2, 29, 2019, 3, 1, "現在の年齢は39歳と0日です。" },
         { 1980, 2, 29, 2020, 2, 29, "現在の年齢は40歳と0日です。" },
-        { 1980, 4, 31, 2019, 5, 2, "現在の年齢は39歳と1日です。" },
-        { 2030, 1, 1, 2019, 4, 7, "現在の年齢は-11歳と96日です。" },
-        { -2147483647 - 1, 1, 1, 2019, 4, 7, "現在の年齢は2147483647歳と96日です。" },
+        // The first and the last birth date taken.
+        { 1868, 1, 1, 2019, 4, 7, "現在の年齢は151歳と96日です。" },
+        { 2019, 4, 7, 2019, 4, 7, "現在の年齢は0歳と0日です。" },
+        // Beyond 2038, where a 32-bit time_t ends.
+        { 1980, 1, 1, 2040, 4, 7, "現在の年齢は60歳と97日です。" },
     };
     for (const CurrentAgeCase& c : cases) {
         FixedToday today(c.nYear, c.nMonth, c.nDay);
@@ -503,19 +605,74 @@ TEST(HistoryDataTest, CurrentAge)
     }
 }
 
-TEST(HistoryDataTest, InvalidBirthDateFailsTheCalculation)
+// The days since the last birthday are calendar days, also where the span
+// holds the start or the end of summer time.
+TEST(HistoryDataTest, CurrentAgeInZonesWithSummerTime)
 {
-    const int dates[][2] = { { 13, 1 }, { 0, 1 }, { 1, 0 }, { 1, 32 }, { -1, 1 }, { 2147483647, 2147483647 } };
+#ifdef _WIN32
+    GTEST_SKIP() << "zone names are read by the C library of the Linux build only";
+#else
+    struct Case
+    {
+        const char* pszZone;
+        int nBirthMonth, nBirthDay;
+        int nYear, nMonth, nDay;
+        const char* pszSentence;
+    };
+    const Case cases[] = {
+        { "America/New_York", 1, 1, 2019, 4, 7, "現在の年齢は39歳と96日です。" },  // summer time from March 10
+        { "Europe/Berlin", 1, 1, 2019, 4, 7, "現在の年齢は39歳と96日です。" },     // from March 31
+        { "Europe/Berlin", 10, 1, 2019, 11, 1, "現在の年齢は39歳と31日です。" },   // until October 27
+        { "Australia/Sydney", 10, 1, 2019, 10, 10, "現在の年齢は39歳と9日です。" }, // from October 6
+        { "Australia/Sydney", 4, 1, 2019, 4, 10, "現在の年齢は39歳と9日です。" },  // until April 7
+    };
+    const char* pszSavedZone = std::getenv("TZ");
+    const std::string strSavedZone = pszSavedZone ? pszSavedZone : "";
+    for (const Case& c : cases) {
+        setenv("TZ", c.pszZone, 1);
+        tzset();
+        ASSERT_TRUE(HasSummerTime()) << c.pszZone << ": without the zone's data (tzdata) the C library uses UTC";
+        FixedToday today(c.nYear, c.nMonth, c.nDay);
+        CHistoryData h;
+        Born(h, 1980, c.nBirthMonth, c.nBirthDay);
+        CString strAge;
+        h.GetCurrentAge(strAge);
+        EXPECT_EQ(strAge, CString(c.pszSentence)) << c.pszZone << " " << c.nMonth << "-" << c.nDay;
+    }
+    if (pszSavedZone)
+        setenv("TZ", strSavedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+#endif
+}
+
+// A birth date that does not exist, lies before the era table or after today
+// is refused with the framework's date exception, and the model is left as
+// it was.
+TEST(HistoryDataTest, ImpossibleBirthDatesAreRefused)
+{
+    const int dates[][3] = {
+        { 1980, 13, 1 },  { 1980, 0, 1 },   { 1980, -1, 1 }, { 1980, 1, 0 },    { 1980, 1, 32 },
+        { 1980, 2, 30 },  { 1981, 2, 29 },  { 1900, 2, 29 }, { 1980, 4, 31 },   { 1980, 11, 31 },
+        { 2019, 4, 8 },   { 2030, 1, 1 },   { 1867, 12, 31 }, { 0, 1, 1 },      { 2147483647, 2147483647, 2147483647 },
+        { -2147483647 - 1, 1, 1 }, { 2147483647, 1, 1 },
+    };
     for (const auto& date : dates) {
         FixedToday today(2019, 4, 7);
         CHistoryData h;
-        Born(h, 1980, date[0], date[1]);
+        h.MakeHistory();
+        const CString strBefore = h.m_strHistoryText;
+        const CString strStageBefore = h.Stage(STAGE_UNIVERSITY).strText;
+        Born(h, date[0], date[1], date[2]);
         try {
             h.MakeHistory();
-            ADD_FAILURE() << date[0] << "/" << date[1] << " was accepted";
+            ADD_FAILURE() << date[0] << "-" << date[1] << "-" << date[2] << " was accepted";
         } catch (const COleException& e) {
             EXPECT_EQ(e.m_sc, E_FAIL);
         }
+        EXPECT_EQ(h.m_strHistoryText, strBefore);
+        EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).strText, strStageBefore);
     }
 }
 

@@ -1,9 +1,11 @@
+#include "FixedToday.h"
 #include "HistoryRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -125,6 +127,25 @@ TEST(HistoryRequestTest, CourseLengths)
             r.bOptions[OPTION_UNIVERSITY_HALF_YEAR] = TRUE;
         });
         EXPECT_EQ(a.history.Stage(STAGE_UNIVERSITY).nMonths, UNIVERSITY_COURSE_MONTHS[i] + 6);
+    }
+}
+
+// The course kind names stage 3, also when its last year is skipped.
+TEST(HistoryRequestTest, TheCourseKindNamesTheTechnicalCollege)
+{
+    FixedToday today(2019, 4, 7);
+    for (int i = 0; i < HIGH_SCHOOL_COURSE_COUNT; ++i) {
+        for (BOOL bSkip : { FALSE, TRUE }) {
+            Applied a = Apply([&](HistoryRequest& r) {
+                r.nHighSchoolCourse = i;
+                r.bOptions[OPTION_SKIP_HIGH_SCHOOL_LAST_YEAR] = bSkip;
+            });
+            const bool bTechnicalCollege = i == 2 || i == 3;
+            EXPECT_EQ(a.history.m_bTechnicalCollege, bTechnicalCollege) << i << " " << bSkip;
+            const std::string text = a.history.MakeHistory().GetString();
+            EXPECT_NE(text.find(bTechnicalCollege ? "高専卒業" : "高校卒業"), std::string::npos) << i << " " << bSkip;
+            EXPECT_EQ(text.find(bTechnicalCollege ? "高校" : "高専"), std::string::npos) << i << " " << bSkip;
+        }
     }
 }
 

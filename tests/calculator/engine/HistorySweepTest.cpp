@@ -1,5 +1,6 @@
 // Random inputs of the kinds the main window produces, checked against
 // properties every result must have.
+#include "CException.h"
 #include "FixedToday.h"
 #include "HistoryData.h"
 #include "HistoryInvariants.h"
@@ -24,9 +25,12 @@ public:
     void Fill(CHistoryData& h)
     {
         h.Reset();
-        h.m_nBirthYear = Pick(1900, 2030);
+        // A birth date that exists, up to today's date of the sweep.
+        h.m_nBirthYear = Pick(1868, 2018);
         h.m_nBirthMonth = Pick(1, 12);
-        h.m_nBirthDay = Pick(1, 31);
+        const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+        const bool bLeap = h.m_nBirthYear % 4 == 0 && (h.m_nBirthYear % 100 != 0 || h.m_nBirthYear % 400 == 0);
+        h.m_nBirthDay = Pick(1, days[h.m_nBirthMonth - 1] + (h.m_nBirthMonth == 2 && bLeap ? 1 : 0));
         h.m_bShowAge = Flip();
         for (int n = 1; n <= STAGE_COUNT; ++n) {
             h.Stage(n).nRetakeYears = Pick(0, 2);
@@ -36,6 +40,7 @@ public:
         const int vocMonths[] = { 12, 24, 36, 48 };
         const int uniMonths[] = { 48, 60, 72, 6, 12 };
         h.Stage(3).nMonths = hsMonths[Pick(0, 3)];
+        h.m_bTechnicalCollege = h.Stage(3).nMonths >= 60;
         h.Stage(5).nMonths = vocMonths[Pick(0, 3)];
         h.Stage(6).nMonths = uniMonths[Pick(0, 4)] + (Flip() ? 6 : 0);
 
@@ -67,6 +72,7 @@ private:
             return;
         if (nFinal >= 7 && Pick(0, 3) == 0) { // technical college with advanced course
             h.Stage(3).nMonths = 84;
+            h.m_bTechnicalCollege = TRUE;
             h.Stage(3).nNextStage = 7;
             return;
         }
@@ -124,6 +130,11 @@ TEST(HistorySweepTest, ExtremeValuesStayDefined)
                 *fields[nField] = nValue;
                 if (nField == 5)
                     stage.nOutcome = OUTCOME_DROPPED_OUT;
+                // Birth years outside 1868 to today are refused.
+                if (nField == 0 && (nValue < 1868 || nValue > 2019)) {
+                    EXPECT_THROW(h.MakeHistory(), COleException) << nValue;
+                    continue;
+                }
                 const std::vector<std::string> lines = SplitLines(h.MakeHistory());
                 EXPECT_EQ(lines.back().rfind("現在の年齢は", 0), 0u);
             }

@@ -74,8 +74,8 @@ TEST_F(DamagedFileTest, DamagedFilesGiveDefaultsAndCalculateWorks)
         { "noise", Bytes(NoiseBytes(4096, 1)), Bytes(NoiseBytes(4096, 2)), {} },
         { "noise with NUL bytes after valid headers",
           Bytes(kDataHeader + std::string("小=0 0 72 1\0 2", 14) + NoiseBytes(2048, 3)),
-          Bytes(kStateHeader + std::string("歴=1\0\r\n", 7) + NoiseBytes(2048, 4)),
-          { { IDC_ELEMENTARY_RETAKE, "1" }, { IDC_ERA, "1" } } },
+          Bytes(kStateHeader + std::string("大学は=1\0\r\n", 11) + NoiseBytes(2048, 4)),
+          { { IDC_ELEMENTARY_RETAKE, "1" }, { IDC_UNIVERSITY_COURSE, "1" } } },
         { "folders in the files' places", kFolder, kFolder, {} },
         { "empty files", Bytes(""), Bytes(""), {} },
         { "headers only", Bytes("[Vantaroデータ]\r\n"), Bytes("[VantaroDLGデータ]\r\n"), {} },
@@ -85,7 +85,8 @@ TEST_F(DamagedFileTest, DamagedFilesGiveDefaultsAndCalculateWorks)
           Bytes(kDataHeader + std::string("誕生日=1990 5")), Bytes(kStateHeader + std::string("最終学歴=")),
           { { IDC_BIRTH_YEAR, "1990" }, { IDC_BIRTH_MONTH, "5" } } },
         { "cut inside a double-byte key", Bytes(kDataHeader + std::string("誕生日=1990\r\n\x8f")),
-          Bytes(kStateHeader + std::string("歴=3\r\n\x8d")), { { IDC_BIRTH_YEAR, "1990" }, { IDC_ERA, "3" } } },
+          Bytes(kStateHeader + std::string("大学は=3\r\n\x8d")),
+          { { IDC_BIRTH_YEAR, "1990" }, { IDC_UNIVERSITY_COURSE, "3" } } },
         { "cut inside the header", Bytes("[Vantaroデー"), Bytes("[VantaroDLG"), {} },
         { "LF and CR line ends", Bytes("[Vantaroデータ]\nINIファイルバージョン=100\r小=0 0 72 2\n"),
           Bytes("[VantaroDLGデータ]\rINIファイルバージョン=100\n大学は=2\r"),
@@ -97,11 +98,11 @@ TEST_F(DamagedFileTest, DamagedFilesGiveDefaultsAndCalculateWorks)
                 + "中=0 0 36 5" + std::string(4087, ' ') + "6\r\n"
                 + "高=" + longDigits + "\r\n"),
           Bytes(std::string(kStateHeader) + "最終学歴=" + longDigits + "\r\n"
-                + "歴=1" + longBlanks + "\r\n"
+                + "大学は=1" + longBlanks + "\r\n"
                 + longDigits + "=1\r\n"),
           { { IDC_BIRTH_YEAR, "1990" }, { IDC_BIRTH_MONTH, "5" }, { IDC_BIRTH_DAY, "6" },
             { IDC_ELEMENTARY_RETAKE, "3" }, { IDC_ELEMENTARY_REPEAT, "4" }, { IDC_JUNIOR_HIGH_RETAKE, "5" },
-            { IDC_ERA, "1" } } },
+            { IDC_UNIVERSITY_COURSE, "1" } } },
         { "a 10 KB version",
           Bytes("[Vantaroデータ]\r\nINIファイルバージョン=100" + longBlanks + "x\r\n小=0 0 72 1\r\n"),
           Bytes("[VantaroDLGデータ]\r\nINIファイルバージョン=100" + longDigits + "\r\n歴=1\r\n"),
@@ -224,6 +225,7 @@ TEST_F(DamagedFileTest, AListIndexOutsideTheListKeepsTheDefault)
 TEST_F(DamagedFileTest, EveryCutOfAStateFileGivesSavedOrDefaultChoices)
 {
     Select(IDC_ERA, 2);
+    SetText(IDC_BIRTH_YEAR, "2");
     Select(IDC_FINAL_LEVEL, 7);
     Select(IDC_OUTCOME, 12);
     Select(IDC_VOCATIONAL_COURSE, 2);

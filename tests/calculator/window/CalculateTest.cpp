@@ -2,6 +2,8 @@
 // own inputs would, refusals and failures leave the dialog usable.
 #include "KesvarDlgFixture.h"
 
+#include "CException.h"
+
 #include <climits>
 #include <functional>
 
@@ -81,6 +83,7 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) {
               Defaults(h);
               h.Stage(STAGE_HIGH_SCHOOL).nMonths = 60;
+              h.m_bTechnicalCollege = TRUE;
               h.Stage(STAGE_HIGH_SCHOOL).nTransferYear = 3;
               h.Stage(STAGE_UNIVERSITY).nRepeatYears = 1;
           } },
@@ -129,6 +132,7 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) {
               FinalStage(h, STAGE_DOCTOR);
               h.Stage(STAGE_HIGH_SCHOOL).nMonths = 84;
+              h.m_bTechnicalCollege = TRUE;
               h.Stage(STAGE_HIGH_SCHOOL).nNextStage = STAGE_MASTER;
               h.Stage(STAGE_UNIVERSITY).nNextStage = STAGE_DOCTOR;
               h.Stage(STAGE_MASTER).nEntryMonth = 10;
@@ -174,6 +178,32 @@ TEST_F(KesvarDlgTest, CalculateShowsTheEnginesTextForTheSameInputs)
           [](CHistoryData& h) { FinalStage(h, STAGE_HIGH_SCHOOL); } },
         { "the advanced-course path with university as the final level",
           [this] { Select(IDC_PATH, 7); }, Defaults },
+        { "technical college without its last year",
+          [this] {
+              Select(IDC_HIGH_SCHOOL_COURSE, 2);
+              SetCheck(IDC_SKIP_HIGH_SCHOOL_LAST_YEAR, true);
+          },
+          [](CHistoryData& h) {
+              Defaults(h);
+              h.Stage(STAGE_HIGH_SCHOOL).nMonths = 48;
+              h.m_bTechnicalCollege = TRUE;
+          } },
+        // As an input method in full-width mode or a paste gives them.
+        { "full-width digits in every number edit",
+          [this] {
+              Select(IDC_ERA, 1);
+              SetText(IDC_BIRTH_YEAR, "５５");
+              SetText(IDC_BIRTH_MONTH, "１２");
+              SetText(IDC_BIRTH_DAY, "３１");
+              for (int nID = IDC_ELEMENTARY_RETAKE; nID <= IDC_DOCTOR_REPEAT; ++nID)
+                  SetText(nID, "１");
+          },
+          [](CHistoryData& h) {
+              Defaults(h);
+              Born(h, 1980, 12, 31);
+              for (int n = 1; n <= STAGE_COUNT; ++n)
+                  h.Stage(n).nRetakeYears = h.Stage(n).nRepeatYears = 1;
+          } },
     };
 
     for (const auto& c : cases) {
@@ -263,40 +293,62 @@ TEST_F(KesvarDlgTest, ContradictionsAreRefused)
     }
 }
 
-// The date check of the age step fails: the framework reports it, the last
-// result stays, and the dialog goes on working.
+// A birth date that does not exist, lies before 1868 or after today fails
+// the date check: the framework reports it, the last result and the files
+// stay, and the dialog goes on working.
 TEST_F(KesvarDlgTest, AnImpossibleBirthDateIsReportedAndTheDialogStaysUsable)
 {
     const struct
     {
-        int nID;
-        const wchar_t* pszTyped;
-    } cases[] = { { IDC_BIRTH_MONTH, L"13" }, { IDC_BIRTH_DAY, L"0" } };
+        const wchar_t* pszYear;
+        const wchar_t* pszMonth;
+        const wchar_t* pszDay;
+    } cases[] = {
+        { L"1980", L"13", L"1" }, { L"1980", L"1", L"0" },  { L"1980", L"2", L"30" }, { L"1981", L"2", L"29" },
+        { L"1980", L"4", L"31" }, { L"2024", L"5", L"11" }, { L"2030", L"1", L"1" },  { L"1867", L"12", L"31" },
+    };
+    const std::wstring strIni = CWinApp::GetModuleDirectory() + L"Kesvar.ini";
+    const std::wstring strDlgIni = CWinApp::GetModuleDirectory() + L"KesvarDlg.ini";
 
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.nID);
+        SCOPED_TRACE(testing::Message() << AfxFromWide(c.pszYear).GetString() << "-"
+                                        << AfxFromWide(c.pszMonth).GetString() << "-"
+                                        << AfxFromWide(c.pszDay).GetString());
         Start();
         Calculate();
         const CString strBefore = Text(IDC_HISTORY);
         ASSERT_NE(strBefore, "");
+        const std::string strIniBefore = FileBytes(strIni);
+        const std::string strDlgIniBefore = FileBytes(strDlgIni);
 
-        SendMessageW(Item(c.nID), EM_SETSEL, 0, -1);
-        TypeChars(Dlg(), Item(c.nID), c.pszTyped);
-        PressKey(Dlg(), Item(c.nID), VK_RETURN);
+        const std::pair<int, const wchar_t*> typed[] = { { IDC_BIRTH_YEAR, c.pszYear },
+                                                          { IDC_BIRTH_MONTH, c.pszMonth },
+                                                          { IDC_BIRTH_DAY, c.pszDay } };
+        for (const auto& [nID, pszText] : typed) {
+            SendMessageW(Item(nID), EM_SETSEL, 0, -1);
+            TypeChars(Dlg(), Item(nID), pszText);
+        }
+        SetCheck(IDC_SHOW_AGE, true);
+        PressKey(Dlg(), Item(IDC_BIRTH_DAY), VK_RETURN);
         ASSERT_EQ(m_boxes.m_calls.size(), 1u);
         const MessageBoxCall& box = m_boxes.m_calls[0];
         EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(box.strCaption, "kesvar_window_tests");
         EXPECT_EQ(box.hOwner, Dlg());
-        EXPECT_NE(box.strText, "");
+        EXPECT_EQ(box.strText, COleException(E_FAIL).GetErrorMessage());
         EXPECT_EQ(Text(IDC_HISTORY), strBefore);
         EXPECT_TRUE(IsEnabled(IDC_FILE_OUTPUT));
+        EXPECT_EQ(FileBytes(strIni), strIniBefore);
+        EXPECT_EQ(FileBytes(strDlgIni), strDlgIniBefore);
         m_boxes.m_calls.clear();
 
+        SendMessageW(Item(IDC_BIRTH_YEAR), EM_SETSEL, 0, -1);
+        TypeChars(Dlg(), Item(IDC_BIRTH_YEAR), L"1980");
         SendMessageW(Item(IDC_BIRTH_MONTH), EM_SETSEL, 0, -1);
         TypeChars(Dlg(), Item(IDC_BIRTH_MONTH), L"1");
         SendMessageW(Item(IDC_BIRTH_DAY), EM_SETSEL, 0, -1);
         TypeChars(Dlg(), Item(IDC_BIRTH_DAY), L"15");
+        SetCheck(IDC_SHOW_AGE, false);
         PressKey(Dlg(), Item(IDC_BIRTH_DAY), VK_RETURN);
         EXPECT_TRUE(m_boxes.m_calls.empty());
         EXPECT_EQ(Text(IDC_HISTORY), Expected([](CHistoryData& h) {

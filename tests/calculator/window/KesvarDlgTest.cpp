@@ -70,9 +70,13 @@ TEST_F(KesvarDlgTest, EscapeAndF1ChangeNothing)
     SetText(IDC_BIRTH_DAY, "7");
     const std::vector<std::string> before = Snapshot();
 
-    PressKey(Dlg(), Item(IDC_BIRTH_YEAR), VK_ESCAPE);
-    ASSERT_TRUE(IsWindow(Dlg()));
-    EXPECT_EQ(Snapshot(), before);
+    // The result box too: a multi-line edit takes Esc for itself unless told.
+    for (int nID : { IDC_BIRTH_YEAR, IDC_HISTORY }) {
+        PressKey(Dlg(), Item(nID), VK_ESCAPE);
+        TypeChars(Dlg(), Item(nID), L"\x1b");
+        ASSERT_TRUE(IsWindow(Dlg())) << nID;
+        EXPECT_EQ(Snapshot(), before) << nID;
+    }
 
     PressF1(Dlg(), Item(IDC_BIRTH_MONTH));
     ASSERT_TRUE(IsWindow(Dlg()));
@@ -174,6 +178,34 @@ TEST_F(KesvarDlgTest, FinalLevelEnablesTheControlsOfItsPath)
         EXPECT_EQ(Selection(IDC_PATH), 4);
         EXPECT_EQ(Selection(IDC_UNIVERSITY_COURSE), 2);
         EXPECT_EQ(Selection(IDC_OUTCOME), 1);
+    }
+}
+
+// A level that disables the control with the focus (a mouse wheel over the
+// closed list changes it while the cursor is in an edit) first moves the
+// focus on to the next control that stays enabled.
+TEST_F(KesvarDlgTest, FinalLevelMovesTheFocusOffAControlItDisables)
+{
+    const struct
+    {
+        int nFromLevel, nFocus, nToLevel, nExpectedFocus;
+    } cases[] = {
+        { 7, IDC_DOCTOR_RETAKE, 5, IDC_HIGH_SCHOOL_COURSE },
+        { 7, IDC_DOCTOR_DIRECT, 0, IDC_SHOW_AGE },
+        { 5, IDC_PATH, 2, IDC_ELEMENTARY_TRANSFER },
+        // The next control is one the same change enables.
+        { 3, IDC_JUNIOR_COLLEGE_REPEAT, 4, IDC_VOCATIONAL_RETAKE },
+        // A control that stays enabled keeps the focus.
+        { 7, IDC_ELEMENTARY_RETAKE, 0, IDC_ELEMENTARY_RETAKE },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nFromLevel << " " << c.nFocus << " " << c.nToLevel);
+        Select(IDC_FINAL_LEVEL, c.nFromLevel);
+        SetFocus(Item(c.nFocus));
+        ASSERT_EQ(GetFocus(), Item(c.nFocus));
+        Select(IDC_FINAL_LEVEL, c.nToLevel);
+        EXPECT_EQ(GetFocus(), Item(c.nExpectedFocus)) << GetDlgCtrlID(GetFocus());
+        EXPECT_TRUE(IsEnabled(c.nExpectedFocus));
     }
 }
 

@@ -281,6 +281,9 @@ TEST_F(ToolDlgTest, PastedTextConvertsLikeAtoi)
         { ERA_WESTERN, "-5", "西暦 -5年\r\n昭和 -1930年 平成 -1993年 令和 -2023年" },
         { ERA_WESTERN, "abc", "西暦 0年\r\n昭和 -1925年 平成 -1988年 令和 -2018年" },
         { ERA_HEISEI, " +1x", "西暦 1989年\r\n昭和 64年 平成元年 令和 -29年" },
+        // Full-width digits, as an input method in full-width mode types them.
+        { ERA_WESTERN, "２０００", "西暦 2000年\r\n昭和 75年 平成 12年 令和 -18年" },
+        { ERA_HEISEI, "３１", "西暦 2019年\r\n昭和 94年 平成 31年 令和元年" },
         { ERA_WESTERN, "9999999999",
           "西暦 2147483647年\r\n昭和 2147481722年 平成 2147481659年 令和 2147481629年" },
         { ERA_WESTERN, "123456789012345678901234567890",

@@ -20,10 +20,37 @@ TEST(NumbersTest, ParseIntReadsLeadingDigits)
         { "2147483648", INT_MAX }, { "99999999999999999999999", INT_MAX },
         { "-2147483648", INT_MIN }, { "-99999999999", INT_MIN },
         { "0x10", 0 },
+        // Full-width digits, as an input method in full-width mode types them.
+        { "２０００", 2000 },      { "１9８0", 1980 },
+        { " -１２", -12 },         { "４年", 4 },
+        { "２１４７４８３６４８", INT_MAX },
     };
     for (const Case& c : cases)
         EXPECT_EQ(AfxParseInt(c.pszText), c.nValue) << c.pszText;
     EXPECT_EQ(AfxParseInt(nullptr), 0);
+}
+
+TEST(NumbersTest, AsciiDigitsReplacesOnlyFullWidthDigits)
+{
+    struct Case
+    {
+        const char* pszText;
+        const char* pszAscii;
+    };
+    const Case cases[] = {
+        { "０１２３４５６７８９", "0123456789" },
+        { "", "" },
+        { "abc 12", "abc 12" },
+        // Neighbours of the digits in the same row of the code page stay.
+        { "\x82\x4E\x82\x59", "\x82\x4E\x82\x59" },
+        // The trail byte 0x82 of one character and the "O" (0x4F) after it
+        // are no digit.
+        { "\x81\x82O", "\x81\x82O" },
+        // A lead byte at the very end stands alone.
+        { "1\x82", "1\x82" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AfxAsciiDigits(c.pszText), c.pszAscii) << c.pszText;
 }
 
 TEST(NumbersTest, ReadNumbersStopsAtTheFirstNonNumber)
