@@ -1,8 +1,9 @@
 // Kesvar.exe in a folder on a small disk that small-disk.sh mounts, fills
 // to the last byte and remounts read-only between the runs of these tests.
 // A Calculate still shows the history, the settings files in the folder stay
-// as they were, file output reports its failure and leaves the file whole,
-// and Reset and the next start behave.
+// as they were (on the read-only disk the settings go to the local
+// application data folder), file output reports its failure and leaves the
+// file whole, and Reset and the next start behave.
 #include "Calculations.h"
 #include "EndToEnd.h"
 
@@ -55,6 +56,16 @@ std::string ReadFileBytes(const std::wstring& strPath)
         bytes.append(buffer, nRead);
     CloseHandle(hFile);
     return bytes;
+}
+
+bool CanCreateFileIn(const std::wstring& strFolder)
+{
+    const HANDLE hFile = CreateFileW((strFolder + L"probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(hFile);
+    return true;
 }
 
 class SmallDisk : public ::testing::Test
@@ -143,9 +154,15 @@ TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
             FindClose(hFind);
     };
 
+    // A folder that takes no new file sends the settings to the local
+    // application data folder, which starts empty here.
+    const bool bWritable = CanCreateFileIn(m_strFolder);
     Process kesvar(m_strKesvar);
     const HWND hDlg = kesvar.WaitForMainWindow();
-    ASSERT_TRUE(Shows(hDlg, CALCULATIONS[0], CALCULATIONS[0]));
+    if (bWritable)
+        ASSERT_TRUE(Shows(hDlg, CALCULATIONS[0], CALCULATIONS[0]));
+    else
+        ASSERT_EQ(ItemText(hDlg, kesvar::BIRTH_YEAR), L"1980") << "a start without settings files";
     Enter(hDlg, CALCULATIONS[1]);
     Click(hDlg, kesvar::CALCULATE);
     EXPECT_NE(ItemText(hDlg, kesvar::HISTORY).find(L"大学院修士修了"), std::wstring::npos)
@@ -174,6 +191,7 @@ TEST_F(SmallDisk, CalculateResetAndRestartKeepTheFilesWhole)
     // folder's own files are read as they were.
     const bool bMovedAway = GetFileAttributesW((LocalSettingsFolder() + L"Kesvar.ini").c_str())
         != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(bMovedAway, !bWritable);
     Process again(m_strKesvar);
     const HWND hAgain = again.WaitForMainWindow();
     const Calculation& shown = bMovedAway ? CALCULATIONS[1] : CALCULATIONS[0];
