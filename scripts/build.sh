@@ -7,6 +7,7 @@
 #   win64   build/win64   x64 Windows (MinGW-w64); runs under wine64
 #   win32   build/win32   x86 Windows (MinGW-w64); the shipping build
 #   web     build/web     kesvar.html (emscripten): the engine in one web page
+#   fuzz    build/fuzz    libFuzzer targets of the portable code (clang)
 #
 # Expects the packages from scripts/setup.sh.
 set -euo pipefail
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${KESVAR_JOBS:-2}
 
 if [[ $# -eq 0 ]]; then
-    echo "usage: $0 native|asan|win64|win32|web..." >&2
+    echo "usage: $0 native|asan|win64|win32|web|fuzz..." >&2
     exit 2
 fi
 
@@ -28,6 +29,8 @@ for config in "$@"; do
         win32)  args=(-DCMAKE_BUILD_TYPE=Release
                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86.cmake") ;;
         web)    args=(-DCMAKE_BUILD_TYPE=MinSizeRel) ;;
+        fuzz)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESVAR_FUZZ=ON
+                      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
         *) echo "build.sh: unknown build '$config'" >&2; exit 2 ;;
     esac
     dir=$root/build/$config

@@ -10,6 +10,8 @@ packages=(
     libgtest-dev
     googletest                  # its sources are built with MinGW for the Windows tests
     libbenchmark-dev
+    clang                       # the libFuzzer targets (scripts/fuzz.sh)
+    libclang-rt-14-dev          # libFuzzer and the sanitizers' run-time for clang
     g++-mingw-w64-x86-64-posix  # -posix: the -win32 variants have no std::mutex
     g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64

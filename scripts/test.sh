@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: natively, under ASan/UBSan, for
-# the x64 Windows build under wine64 on a virtual X display, and for the web
-# page in headless Chromium. The x86 build is built only: this kernel runs no
-# 32-bit program, so Wine's 32-bit half cannot.
+# Builds everything and runs every test: natively, under ASan/UBSan, the
+# libFuzzer targets briefly, for the x64 Windows build under wine64 on a
+# virtual X display, and for the web page in headless Chromium. The x86 build
+# is built only: this kernel runs no 32-bit program, so Wine's 32-bit half
+# cannot.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,7 +27,7 @@ step() {
 }
 
 declare -A built=()
-for config in native asan win64 win32 web; do
+for config in native asan win64 win32 web fuzz; do
     if step "build $config" bash scripts/build.sh "$config"; then
         built[$config]=1
     fi
@@ -47,6 +48,12 @@ fi
 if [[ -v built[web] ]]; then
     step "test web (chromium)" env KESVAR_CLI="$root/build/native/bin/kesvar-cli" \
         ctest --test-dir build/web "${ctest_args[@]}" || true
+fi
+
+# Each libFuzzer target briefly, so that they keep working; scripts/fuzz.sh
+# without an argument is the long run.
+if [[ -v built[fuzz] ]]; then
+    step "fuzz (15 s per target)" bash scripts/fuzz.sh 15 || true
 fi
 
 win_tests() {
@@ -79,4 +86,4 @@ if ((${#failed[@]})); then
     printf 'test.sh: FAILED after %d s: %s\n' "$elapsed" "$(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')"
     exit 1
 fi
-echo "test.sh: PASSED in $elapsed s (native, asan, win64, web tests passed; win32 built)"
+echo "test.sh: PASSED in $elapsed s (native, asan, fuzz, win64, web tests passed; win32 built)"

@@ -7,6 +7,8 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,76 @@ NativePath TemporaryPath(const NativePath& path, unsigned long nProcess)
 
 // A few names taken by others are skipped; more means something else is wrong.
 constexpr int TEMPORARY_ATTEMPTS = 16;
+
+// The process that made the file named strName, read from the name, if it
+// is a temporary file that TemporaryPath gives for the file named strTarget;
+// otherwise 0.
+unsigned long TemporaryOwner(const NativePath& strName, const NativePath& strTarget)
+{
+    const char kTail[] = ".tmp";
+    const size_t nTail = sizeof kTail - 1;
+    const size_t nHead = strTarget.size() + 1;
+    if (strName.size() <= nHead + nTail || strName.compare(0, strTarget.size(), strTarget) != 0
+        || strName[strTarget.size()] != '.' || !std::equal(kTail, kTail + nTail, strName.end() - nTail))
+        return 0;
+    unsigned long long nProcess = 0;
+    bool bCounter = false;
+    for (size_t i = nHead; i < strName.size() - nTail; ++i) {
+        const auto c = strName[i];
+        if (c >= '0' && c <= '9') {
+            if (!bCounter)
+                nProcess = std::min<unsigned long long>(nProcess * 10 + static_cast<unsigned>(c - '0'), ~0u);
+        } else if (c == '-' && !bCounter) {
+            bCounter = true;
+        } else {
+            return 0;
+        }
+    }
+    return bCounter ? static_cast<unsigned long>(nProcess) : 0;
+}
+
+// The folder part of a path, with its separator, and the name.
+#ifdef _WIN32
+constexpr const wchar_t* PATH_SEPARATORS = L"\\/";
+#else
+constexpr const char* PATH_SEPARATORS = "/";
+#endif
+
+NativePath FolderOf(const NativePath& path)
+{
+    const size_t nSeparator = path.find_last_of(PATH_SEPARATORS);
+    return nSeparator == NativePath::npos ? NativePath() : path.substr(0, nSeparator + 1);
+}
+
+NativePath NameOf(const NativePath& path)
+{
+    return path.substr(FolderOf(path).size());
+}
+
+bool IsProcessRunning(unsigned long nProcess)
+{
+#ifdef _WIN32
+    const HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, nProcess);
+    if (!hProcess)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    const bool bRunning = WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT;
+    CloseHandle(hProcess);
+    return bRunning;
+#else
+    return kill(static_cast<pid_t>(nProcess), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// A save cut short (the program killed, the power gone) leaves its
+// temporary file behind; the next save of the same file removes it. The
+// files of other programs still running are theirs to finish. One named
+// after this process was left by an earlier one that had the same id: a
+// program saves one file at a time.
+bool IsLeftover(const NativePath& strName, const NativePath& strTarget, unsigned long nThisProcess)
+{
+    const unsigned long nOwner = TemporaryOwner(strName, strTarget);
+    return nOwner != 0 && (nOwner == nThisProcess || !IsProcessRunning(nOwner));
+}
 
 } // namespace
 
@@ -72,8 +144,41 @@ static bool WriteAll(HANDLE hFile, const std::string& strContent)
     return true;
 }
 
+static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+{
+    WIN32_FIND_DATAW data;
+    const HANDLE hFind = FindFirstFileW((path + L".*.tmp").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    const NativePath strFolder = FolderOf(path);
+    const NativePath strTarget = NameOf(path);
+    do {
+        if (IsLeftover(data.cFileName, strTarget, nThisProcess))
+            DeleteFileW((strFolder + data.cFileName).c_str());
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+}
+
+// A file that another program holds open at this moment (a second copy
+// reading it) cannot be replaced; such a read is over in a moment.
+constexpr int REPLACE_ATTEMPTS = 100;
+constexpr DWORD REPLACE_PAUSE_MS = 10;
+
+static bool MoveOver(const NativePath& from, const NativePath& to)
+{
+    for (int nAttempt = 1;; ++nAttempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD dwError = GetLastError();
+        if ((dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION) || nAttempt == REPLACE_ATTEMPTS)
+            return false;
+        Sleep(REPLACE_PAUSE_MS);
+    }
+}
+
 bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
+    RemoveLeftovers(path, GetCurrentProcessId());
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
         const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
         const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -85,8 +190,7 @@ bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
         }
         bool bOk = WriteAll(hFile, strContent) && FlushFileBuffers(hFile);
         bOk = CloseHandle(hFile) && bOk;
-        bOk = bOk && MoveFileExW(temporary.c_str(), path.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        bOk = bOk && MoveOver(temporary, path);
         if (!bOk)
             DeleteFileW(temporary.c_str());
         return bOk;
@@ -135,10 +239,26 @@ static bool WriteAll(int fd, const std::string& strContent)
     return true;
 }
 
+static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+{
+    const NativePath strFolder = FolderOf(path);
+    DIR* const pDir = opendir(strFolder.empty() ? "." : strFolder.c_str());
+    if (!pDir)
+        return;
+    const NativePath strTarget = NameOf(path);
+    while (const dirent* pEntry = readdir(pDir)) {
+        if (IsLeftover(pEntry->d_name, strTarget, nThisProcess))
+            unlink((strFolder + pEntry->d_name).c_str());
+    }
+    closedir(pDir);
+}
+
 bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
 {
+    const unsigned long nThisProcess = static_cast<unsigned long>(getpid());
+    RemoveLeftovers(path, nThisProcess);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
+        const NativePath temporary = TemporaryPath(path, nThisProcess);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

@@ -101,6 +101,17 @@ std::string Cp932ToUtf8(const std::string& bytes)
     return Utf8(Widen(bytes, 932));
 }
 
+std::string ToCp932(const std::wstring& str)
+{
+    if (str.empty())
+        return {};
+    const int nLength =
+        WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(nLength), '\0');
+    WideCharToMultiByte(932, 0, str.data(), static_cast<int>(str.size()), bytes.data(), nLength, nullptr, nullptr);
+    return bytes;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD nTimeoutMs)
 {
     const ULONGLONG nDeadline = GetTickCount64() + nTimeoutMs;
@@ -188,8 +199,10 @@ bool TempFolder::Holds(const std::wstring& strName) const
 
 std::string TempFolder::ReadBytes(const std::wstring& strName) const
 {
-    const HANDLE hFile = CreateFileW((m_strPath + strName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing deletion too, so that reading never stops a program replacing the file.
+    const HANDLE hFile = CreateFileW((m_strPath + strName).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         throw DriverError("cannot open " + Utf8(m_strPath + strName));
     LARGE_INTEGER size = {};

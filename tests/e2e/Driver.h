@@ -32,6 +32,8 @@ std::wstring DorvantaBuildPath();
 // Text for failure messages: GoogleTest prints UTF-8 readably.
 std::string Utf8(const std::wstring& str);
 std::string Cp932ToUtf8(const std::string& bytes);
+// Text as the programs write it to files.
+std::string ToCp932(const std::wstring& str);
 
 // Polls until the condition holds; false when the time ran out first.
 bool WaitUntil(const std::function<bool()>& condition, DWORD nTimeoutMs);

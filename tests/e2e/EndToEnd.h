@@ -32,6 +32,7 @@ constexpr int UNIVERSITY_COURSE = 1027;
 constexpr int VOCATIONAL_COURSE = 1029;
 constexpr int PATH = 1030;
 constexpr int FILE_OUTPUT = 1035;
+constexpr int RESET = 1045;
 constexpr int UNIVERSITY_AUTUMN = 1042;
 constexpr int SHOW_AGE = 1044;
 // Every check box of the main dialog.

@@ -3,12 +3,12 @@
 #include "CException.h"
 #include "FixedToday.h"
 #include "HistoryData.h"
+#include "HistoryInvariants.h"
 #include "HistoryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -100,67 +100,6 @@ private:
     std::mt19937 m_random;
 };
 
-bool Eat(const std::string& line, size_t& pos, const char* pszText)
-{
-    const size_t n = std::strlen(pszText);
-    if (line.compare(pos, n, pszText) != 0)
-        return false;
-    pos += n;
-    return true;
-}
-
-bool EatNumber(const std::string& line, size_t& pos, int& nValue)
-{
-    while (pos < line.size() && line[pos] == ' ')
-        ++pos;
-    const size_t start = pos;
-    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
-        ++pos;
-    if (pos == start)
-        return false;
-    nValue = std::stoi(line.substr(start, pos - start));
-    return true;
-}
-
-// Checks one résumé line and returns its month (0 for a year-only line).
-::testing::AssertionResult WellFormed(const std::string& line, int& nMonth)
-{
-    size_t pos = 0;
-    int nYear = 0;
-    if (!Eat(line, pos, "西暦 ") || !EatNumber(line, pos, nYear) || !Eat(line, pos, "年("))
-        return ::testing::AssertionFailure() << "date: " << line;
-    const char* eras[] = { "明治", "大正", "昭和", "平成", "令和" };
-    bool bEra = false;
-    for (const char* pszEra : eras)
-        bEra = bEra || Eat(line, pos, pszEra);
-    int nEraYear = 0;
-    if (!bEra || !(Eat(line, pos, "元年)") || Eat(line, pos, " 元年)")
-                   || (Eat(line, pos, " ") && EatNumber(line, pos, nEraYear) && nEraYear > 1 && Eat(line, pos, "年)"))))
-        return ::testing::AssertionFailure() << "era: " << line;
-    nMonth = 0;
-    if (!Eat(line, pos, "  　　")
-        && !(EatNumber(line, pos, nMonth) && nMonth >= 1 && nMonth <= 12 && Eat(line, pos, "月　")))
-        return ::testing::AssertionFailure() << "month: " << line;
-    std::string rest = line.substr(pos);
-    const size_t age = rest.rfind("(");
-    const std::string ageEnd = "歳)";
-    if (age != std::string::npos && rest.size() > age + 1 + ageEnd.size()
-        && rest.compare(rest.size() - ageEnd.size(), ageEnd.size(), ageEnd) == 0)
-        rest.erase(age);
-    const char* endings[] = { "入学", "卒業", "修了", "中退", "除籍", "編入", "大学院博士" };
-    for (const char* pszEnding : endings) {
-        const size_t n = std::strlen(pszEnding);
-        if (rest.size() >= n && rest.compare(rest.size() - n, n, pszEnding) == 0)
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "text: " << line;
-}
-
-long long MonthIndex(int nYear, int nMonth)
-{
-    return nYear * 12LL + nMonth;
-}
-
 } // namespace
 
 TEST(HistorySweepTest, EveryResultIsWellFormedAndInOrder)
@@ -170,38 +109,8 @@ TEST(HistorySweepTest, EveryResultIsWellFormedAndInOrder)
     CHistoryData h;
     for (int nRun = 0; nRun < 20000; ++nRun) {
         inputs.Fill(h);
-        const std::vector<std::string> lines = SplitLines(h.MakeHistory());
-        ASSERT_GE(lines.size(), 2u);
-        const std::string& last = lines.back();
-        ASSERT_EQ(last.rfind("現在の年齢は", 0), 0u) << last;
-        ASSERT_EQ(last.compare(last.size() - std::strlen("日です。"), std::string::npos, "日です。"), 0) << last;
-
-        long long nPrevMonth = LLONG_MIN;
-        for (size_t i = 0; i + 1 < lines.size(); ++i) {
-            int nMonth = 0;
-            ASSERT_TRUE(WellFormed(lines[i], nMonth)) << "run " << nRun;
-        }
-        // Walk the path: each stage begins no earlier than the last one ended.
-        int nStage = STAGE_ELEMENTARY;
-        while (true) {
-            const StageData& stage = h.Stage(nStage);
-            ASSERT_FALSE(stage.strText.IsEmpty()) << "run " << nRun << " stage " << nStage;
-            ASSERT_TRUE(stage.nEntryMonth >= 1 && stage.nEntryMonth <= 12);
-            ASSERT_TRUE(stage.nExitMonth >= 1 && stage.nExitMonth <= 12) << "run " << nRun;
-            const long long nEntry = MonthIndex(stage.nEntryYear, stage.nEntryMonth);
-            ASSERT_GE(nEntry, nPrevMonth) << "run " << nRun << " stage " << nStage;
-            if (stage.nOutcome == OUTCOME_COMPLETED) {
-                const long long nExit = MonthIndex(stage.nExitYear, stage.nExitMonth);
-                ASSERT_GT(nExit, nEntry) << "run " << nRun << " stage " << nStage;
-                nPrevMonth = nExit;
-            } else if (stage.nLeaveYear > 0) {
-                ASSERT_GE(stage.nExitYear, stage.nEntryYear) << "run " << nRun << " stage " << nStage;
-            }
-            if (stage.nNextStage == STAGE_END)
-                break;
-            ASSERT_GT(stage.nNextStage, nStage);
-            nStage = stage.nNextStage;
-        }
+        h.MakeHistory();
+        ASSERT_EQ(history_invariants::HistoryFault(h), "") << "run " << nRun;
     }
 }
 

@@ -6,16 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -415,6 +425,129 @@ TEST(ProfileStoreTest, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(store.WriteProfileString("A", "x", "2"));
     EXPECT_EQ(ReadBytes(path), strOld);
     EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ strName });
+}
+
+namespace {
+
+// A process that exists until the object goes: a suspended copy of this
+// program, or a child that waits.
+class LiveProcess
+{
+public:
+    LiveProcess()
+    {
+#ifdef _WIN32
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                            &m_info))
+            throw std::runtime_error("cannot start a process");
+#else
+        m_nId = fork();
+        if (m_nId == 0) {
+            pause();
+            _exit(0);
+        }
+        if (m_nId < 0)
+            throw std::runtime_error("cannot start a process");
+#endif
+    }
+    ~LiveProcess()
+    {
+#ifdef _WIN32
+        TerminateProcess(m_info.hProcess, 0);
+        WaitForSingleObject(m_info.hProcess, INFINITE);
+        CloseHandle(m_info.hThread);
+        CloseHandle(m_info.hProcess);
+#else
+        kill(m_nId, SIGKILL);
+        waitpid(m_nId, nullptr, 0);
+#endif
+    }
+    LiveProcess(const LiveProcess&) = delete;
+    LiveProcess& operator=(const LiveProcess&) = delete;
+
+#ifdef _WIN32
+    std::string Id() const { return std::to_string(m_info.dwProcessId); }
+
+private:
+    PROCESS_INFORMATION m_info = {};
+#else
+    std::string Id() const { return std::to_string(m_nId); }
+
+private:
+    pid_t m_nId = -1;
+#endif
+};
+
+std::string ThisProcessId()
+{
+#ifdef _WIN32
+    return std::to_string(GetCurrentProcessId());
+#else
+    return std::to_string(getpid());
+#endif
+}
+
+} // namespace
+
+TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
+{
+    const LiveProcess other;
+    const std::string strAlive = other.Id();
+    const std::string strThis = ThisProcessId();
+    // Above every process id Linux gives, and no Windows process id either.
+    const std::string strEnded = "4999999";
+    struct Case
+    {
+        std::string strName;
+        bool bKept;
+    };
+    const Case cases[] = {
+        { "Kesvar.ini." + strEnded + "-0.tmp", false },
+        { "Kesvar.ini." + strEnded + "-17.tmp", false },
+        { "Kesvar.ini." + strAlive + "-3.tmp", true }, // another program's save under way
+        { "Kesvar.ini." + strThis + "-0.tmp", false },  // an earlier process of this id
+        { "KesvarDlg.ini." + strEnded + "-0.tmp", true }, // the other file's
+        { "Kesvar.ini.bak.tmp", true },
+        { "Kesvar.ini." + strEnded + ".tmp", true },
+        { "Kesvar.ini.-0.tmp", true },
+        { "Kesvar.ini." + strEnded + "-0.tmp.txt", true },
+        { "x" + strEnded + "-0.tmp", true },
+    };
+    TempFolder folder;
+    std::set<std::string> expected{ "Kesvar.ini" };
+    for (const Case& c : cases) {
+        WriteBytes(folder / c.strName.c_str(), "[A]\r\nx=");
+        if (c.bKept)
+            expected.insert(c.strName);
+    }
+    CProfileStore store(folder / "Kesvar.ini");
+    ASSERT_TRUE(store.WriteProfileString("A", "x", "1"));
+    EXPECT_EQ(Listing(folder.Path()), expected);
+    EXPECT_EQ(ReadBytes(folder / "Kesvar.ini"), "[A]\r\nx=1\r\n");
+}
+
+TEST(ProfileStoreTest, WriteWaitsForAReadUnderWay)
+{
+    // Windows refuses to replace a file while another program has it open.
+    TempFolder folder;
+    const fs::path path = folder / "Kesvar.ini";
+    WriteBytes(path, "[A]\r\nx=1\r\n");
+    auto reader = std::make_unique<std::ifstream>(path, std::ios::binary);
+    ASSERT_TRUE(reader->is_open());
+    std::thread closer([&reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        reader.reset();
+    });
+    CProfileStore store(path);
+    const bool bWritten = store.WriteProfileString("A", "x", "2");
+    closer.join();
+    EXPECT_TRUE(bWritten);
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\n");
+    EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ "Kesvar.ini" });
 }
 
 namespace {
