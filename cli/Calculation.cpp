@@ -107,7 +107,7 @@ void UseToday(const CalendarDay& today)
         Clock::SetSource(nullptr);
         return;
     }
-    g_today = { today.nYear, today.nMonth, today.nDay };
+    g_today = today;
     Clock::SetSource(FixedToday);
 }
 

@@ -3,17 +3,13 @@
 // can be and turned into a request.
 #pragma once
 
+#include "Clock.h"
 #include "HistoryRequest.h"
 
 #include <vector>
 
 // A day of the calendar; all zero stands for "today by the system clock".
-struct CalendarDay
-{
-    int nYear = 0;
-    int nMonth = 0;
-    int nDay = 0;
-};
+using CalendarDay = LocalDay;
 
 // A value with the name the user gave it under (an option or a column), so
 // that a message names both.

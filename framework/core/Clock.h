@@ -5,9 +5,9 @@
 // A day of the local calendar.
 struct LocalDay
 {
-    int nYear;
-    int nMonth;
-    int nDay;
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
 };
 
 namespace Clock {
