@@ -1,13 +1,14 @@
 #include "RequestText.h"
 
+#include "Numbers.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Full-width digits, as a Japanese sheet often holds them.
-const LPCSTR kWideDigits[10] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
-
-// Without surrounding spaces, full-width digits made plain.
+// Without surrounding spaces, full-width digits (as a Japanese sheet often
+// holds them) made plain.
 CString Normalized(const CString& strText)
 {
     const char* p = strText.GetString();
@@ -17,17 +18,11 @@ CString Normalized(const CString& strText)
         ++nBegin;
     while (nEnd > nBegin && (p[nEnd - 1] == ' ' || p[nEnd - 1] == '\t'))
         --nEnd;
-    CString strResult(p + nBegin, nEnd - nBegin);
-    for (int i = nBegin; i < nEnd; ++i) {
-        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-            for (int nDigit = 0; nDigit < 10; ++nDigit) {
-                const char szDigit[2] = { static_cast<char>('0' + nDigit), '\0' };
-                strResult.Replace(kWideDigits[nDigit], szDigit);
-            }
-            break;
-        }
-    }
-    return strResult;
+    const std::string_view trimmed(p + nBegin, static_cast<size_t>(nEnd - nBegin));
+    if (std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return CString(trimmed.data(), nEnd - nBegin);
+    const std::string strAscii = AfxAsciiDigits(trimmed);
+    return CString(strAscii.data(), static_cast<int>(strAscii.size()));
 }
 
 // Reads 1 to nMaxDigits decimal digits at p.

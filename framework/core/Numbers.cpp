@@ -14,26 +14,26 @@ int AfxParseInt(LPCSTR pszText)
     return pszText ? SaturateInt(std::strtoll(AfxAsciiDigits(pszText).c_str(), nullptr, 10)) : 0;
 }
 
-std::string AfxAsciiDigits(LPCSTR pszText)
+std::string AfxAsciiDigits(std::string_view text)
 {
     // Literals, so that they are in the build's narrow encoding.
     static const LPCSTR kWideDigits[] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
-    const int nLength = static_cast<int>(std::strlen(pszText));
-    std::string text;
-    text.reserve(nLength);
+    const int nLength = static_cast<int>(text.size());
+    std::string ascii;
+    ascii.reserve(text.size());
     for (int pos = 0; pos < nLength;) {
-        const int nChar = NarrowText::CharLength(pszText, pos, nLength);
-        const std::string_view character(pszText + pos, nChar);
+        const int nChar = NarrowText::CharLength(text.data(), pos, nLength);
+        const std::string_view character = text.substr(static_cast<size_t>(pos), static_cast<size_t>(nChar));
         int nDigit = 0;
         while (nDigit < 10 && character != kWideDigits[nDigit])
             ++nDigit;
         if (nDigit < 10)
-            text += static_cast<char>('0' + nDigit);
+            ascii += static_cast<char>('0' + nDigit);
         else
-            text.append(character);
+            ascii.append(character);
         pos += nChar;
     }
-    return text;
+    return ascii;
 }
 
 int AfxReadNumbers(LPCSTR pszText, int* const* ppValues, int nCount)

@@ -5,6 +5,7 @@
 #include "AfxTypes.h"
 
 #include <string>
+#include <string_view>
 
 // Skips leading white space, honours one sign and takes the decimal digits
 // up to the first other character; no digits give 0. Values beyond the
@@ -13,7 +14,7 @@ int AfxParseInt(LPCSTR pszText);
 
 // The text with every full-width digit (０ to ９, as a Japanese input method
 // types them by default) replaced by its ASCII digit.
-std::string AfxAsciiDigits(LPCSTR pszText);
+std::string AfxAsciiDigits(std::string_view text);
 
 // Reads up to nCount numbers separated by white space into *ppValues[0],
 // *ppValues[1], ... as sscanf("%d %d ...") would: reading stops at the first

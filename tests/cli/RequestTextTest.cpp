@@ -250,6 +250,9 @@ TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)
     m_texts.finalLevel = {};
     m_texts.outcome = { "状態", "卒" };
     ExpectError("状態「卒」: 一覧にありません");
+    // A cell is its whole bytes: what follows a NUL is not cut off.
+    m_texts.outcome = { "状態", CString("卒業\0x", 6) };
+    ExpectError("状態「卒業」: 一覧にありません");
     m_texts.outcome = {};
     m_texts.today = { "--today", "2026-02-29" };
     ExpectError("--today「2026-02-29」: 正しい日付ではありません(例: 2026-12-15)");
