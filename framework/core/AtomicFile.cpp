@@ -77,43 +77,30 @@ NativePath NameOf(const NativePath& path)
     return path.substr(FolderOf(path).size());
 }
 
+bool IsProcessRunning(unsigned long nProcess)
+{
+#ifdef _WIN32
+    const HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, nProcess);
+    if (!hProcess)
+        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    const bool bRunning = WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT;
+    CloseHandle(hProcess);
+    return bRunning;
+#else
+    return kill(static_cast<pid_t>(nProcess), 0) == 0 || errno == EPERM;
+#endif
+}
+
 // A save cut short (the program killed, the power gone) leaves its
 // temporary file behind; the next save of the same file removes it. The
 // files of other programs still running are theirs to finish. One named
 // after this process was left by an earlier one that had the same id: a
 // program saves one file at a time.
-#ifdef _WIN32
-// Windows soon gives an ended program's id to the next one, so a program
-// started after the file's last write is not the one that wrote it.
-bool IsWriterRunning(unsigned long nProcess, const FILETIME& written)
+bool IsLeftover(const NativePath& strName, const NativePath& strTarget, unsigned long nThisProcess)
 {
-    const HANDLE hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, nProcess);
-    if (!hProcess)
-        return GetLastError() != ERROR_INVALID_PARAMETER; // no such process
-    FILETIME created, exited, kernel, user;
-    const bool bRunning = WaitForSingleObject(hProcess, 0) == WAIT_TIMEOUT
-        && (!GetProcessTimes(hProcess, &created, &exited, &kernel, &user) || CompareFileTime(&created, &written) <= 0);
-    CloseHandle(hProcess);
-    return bRunning;
-}
-
-bool IsLeftover(const WIN32_FIND_DATAW& file, const NativePath& strTarget, unsigned long nThisProcess)
-{
-    const unsigned long nOwner = TemporaryOwner(file.cFileName, strTarget);
-    return nOwner != 0 && (nOwner == nThisProcess || !IsWriterRunning(nOwner, file.ftLastWriteTime));
-}
-#else
-bool IsProcessRunning(unsigned long nProcess)
-{
-    return kill(static_cast<pid_t>(nProcess), 0) == 0 || errno == EPERM;
-}
-
-bool IsLeftover(const char* pszName, const NativePath& strTarget, unsigned long nThisProcess)
-{
-    const unsigned long nOwner = TemporaryOwner(pszName, strTarget);
+    const unsigned long nOwner = TemporaryOwner(strName, strTarget);
     return nOwner != 0 && (nOwner == nThisProcess || !IsProcessRunning(nOwner));
 }
-#endif
 
 } // namespace
 
@@ -166,7 +153,7 @@ static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
     const NativePath strFolder = FolderOf(path);
     const NativePath strTarget = NameOf(path);
     do {
-        if (IsLeftover(data, strTarget, nThisProcess))
+        if (IsLeftover(data.cFileName, strTarget, nThisProcess))
             DeleteFileW((strFolder + data.cFileName).c_str());
     } while (FindNextFileW(hFind, &data));
     FindClose(hFind);

@@ -504,16 +504,11 @@ TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
     {
         std::string strName;
         bool bKept;
-        bool bWrittenBeforeOwnerStarted = false;
     };
     const Case cases[] = {
         { "Kesvar.ini." + strEnded + "-0.tmp", false },
         { "Kesvar.ini." + strEnded + "-17.tmp", false },
         { "Kesvar.ini." + strAlive + "-3.tmp", true }, // another program's save under way
-#ifdef _WIN32
-        // Its writer has ended and Windows gave the id to a new program.
-        { "Kesvar.ini." + strAlive + "-4.tmp", false, true },
-#endif
         { "Kesvar.ini." + strThis + "-0.tmp", false },  // an earlier process of this id
         { "KesvarDlg.ini." + strEnded + "-0.tmp", true }, // the other file's
         { "Kesvar.ini.bak.tmp", true },
@@ -525,10 +520,7 @@ TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
     TempFolder folder;
     std::set<std::string> expected{ "Kesvar.ini" };
     for (const Case& c : cases) {
-        const fs::path path = folder / c.strName.c_str();
-        WriteBytes(path, "[A]\r\nx=");
-        if (c.bWrittenBeforeOwnerStarted)
-            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24));
+        WriteBytes(folder / c.strName.c_str(), "[A]\r\nx=");
         if (c.bKept)
             expected.insert(c.strName);
     }
