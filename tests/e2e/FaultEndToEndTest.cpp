@@ -180,17 +180,24 @@ TEST_F(FaultEndToEnd, EndedWhileSavingEachSettingsFileIsOldOrNewAndKesvarStarts)
     }
     ASSERT_EQ(total.nUnchanged + total.nHistoryOnly + total.nStateOnly + total.nBoth, KILLS);
 
-    // A save that runs to its end leaves nothing beside the files.
+    // A save that runs to its end leaves nothing beside the files. The set
+    // entered is one that neither file holds: a file whose content stays as
+    // it is is not written, and so not tidied either.
     for (const TempFolder* pFolder : folders) {
         const SettingsFiles files = ReadSettingsFiles(*pFolder);
+        const int nHistory = HistoryVersion(files.strHistory);
+        const int nState = StateVersion(files.strState);
+        ASSERT_TRUE(nHistory >= 0 && nState >= 0);
+        int nNext = 0;
+        while (nNext == nHistory || nNext == nState)
+            ++nNext;
         Process kesvar(pFolder->Path() + L"Kesvar.exe");
         const HWND hDlg = kesvar.WaitForMainWindow();
-        EXPECT_TRUE(Shows(hDlg, CALCULATIONS[HistoryVersion(files.strHistory)],
-                          CALCULATIONS[StateVersion(files.strState)]));
-        Enter(hDlg, CALCULATIONS[0]);
+        EXPECT_TRUE(Shows(hDlg, CALCULATIONS[nHistory], CALCULATIONS[nState]));
+        Enter(hDlg, CALCULATIONS[nNext], CALCULATIONS[nHistory], CALCULATIONS[nState]);
         Click(hDlg, kesvar::CALCULATE);
         ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
-        EXPECT_EQ(ReadSettingsFiles(*pFolder), m_versions[0]);
+        EXPECT_EQ(ReadSettingsFiles(*pFolder), m_versions[nNext]);
         EXPECT_EQ(TemporaryFiles(*pFolder), std::vector<std::wstring>{});
     }
 
