@@ -16,18 +16,20 @@ int AfxParseInt(LPCSTR pszText)
 
 std::string AfxAsciiDigits(std::string_view text)
 {
-    // Literals, so that they are in the build's narrow encoding.
-    static const LPCSTR kWideDigits[] = { "０", "１", "２", "３", "４", "５", "６", "７", "８", "９" };
+    // A literal, so that it is in the build's narrow encoding. In Shift-JIS
+    // and in UTF-8 alike the ten digits differ only in their last byte, in
+    // the digits' order.
+    static const std::string_view kZero = "０";
+    const std::string_view lead = kZero.substr(0, kZero.size() - 1);
     const int nLength = static_cast<int>(text.size());
     std::string ascii;
     ascii.reserve(text.size());
     for (int pos = 0; pos < nLength;) {
         const int nChar = NarrowText::CharLength(text.data(), pos, nLength);
         const std::string_view character = text.substr(static_cast<size_t>(pos), static_cast<size_t>(nChar));
-        int nDigit = 0;
-        while (nDigit < 10 && character != kWideDigits[nDigit])
-            ++nDigit;
-        if (nDigit < 10)
+        const int nDigit = static_cast<unsigned char>(character.back()) - static_cast<unsigned char>(kZero.back());
+        if (character.size() == kZero.size() && character.substr(0, lead.size()) == lead && nDigit >= 0
+            && nDigit <= 9)
             ascii += static_cast<char>('0' + nDigit);
         else
             ascii.append(character);

@@ -43,6 +43,8 @@ TEST(NumbersTest, AsciiDigitsReplacesOnlyFullWidthDigits)
         { "abc 12", "abc 12" },
         // Neighbours of the digits in the same row of the code page stay.
         { "\x82\x4E\x82\x59", "\x82\x4E\x82\x59" },
+        // ...and in UTF-8, where "／" and "：" are next to them.
+        { "／０９：", "／09：" },
         // The trail byte 0x82 of one character and the "O" (0x4F) after it
         // are no digit.
         { "\x81\x82O", "\x81\x82O" },
