@@ -134,19 +134,14 @@ HANDLE OpenInherited(const std::string& strPath, bool bWrite)
                        bWrite ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-} // namespace
-
-CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+// Runs the program with the given standard handles to its end (two minutes
+// at most) and gives its exit status; -1 when it cannot start.
+int RunToEnd(const std::vector<std::string>& args, HANDLE hIn, HANDLE hOut, HANDLE hErr, DWORD dwFlags)
 {
-    scratch.NextRun();
-    WriteFile(scratch.StreamPath(".in"), strInput);
     const std::wstring strProgram = ProgramPath();
     std::wstring strCommandLine = L"\"" + strProgram + L"\"";
     for (const std::string& strArg : args)
         strCommandLine += L" \"" + Wide(strArg) + L"\"";
-    const HANDLE hIn = OpenInherited(scratch.StreamPath(".in"), false);
-    const HANDLE hOut = OpenInherited(scratch.StreamPath(".out"), true);
-    const HANDLE hErr = OpenInherited(scratch.StreamPath(".err"), true);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -154,23 +149,76 @@ CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, c
     startup.hStdOutput = hOut;
     startup.hStdError = hErr;
     PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(strProgram.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE, dwFlags, nullptr, nullptr,
+                        &startup, &process))
+        return -1;
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    DWORD dwStatus = 0;
+    GetExitCodeProcess(process.hProcess, &dwStatus);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(dwStatus);
+}
+
+} // namespace
+
+CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, const std::string& strInput)
+{
+    scratch.NextRun();
+    WriteFile(scratch.StreamPath(".in"), strInput);
+    const HANDLE hIn = OpenInherited(scratch.StreamPath(".in"), false);
+    const HANDLE hOut = OpenInherited(scratch.StreamPath(".out"), true);
+    const HANDLE hErr = OpenInherited(scratch.StreamPath(".err"), true);
     CliRun run;
-    if (CreateProcessW(strProgram.c_str(), strCommandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 99);
-        DWORD dwStatus = 0;
-        GetExitCodeProcess(process.hProcess, &dwStatus);
-        run.nStatus = static_cast<int>(dwStatus);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
+    run.nStatus = RunToEnd(args, hIn, hOut, hErr, CREATE_NO_WINDOW);
     CloseHandle(hIn);
     CloseHandle(hOut);
     CloseHandle(hErr);
     run.strOut = ReadFile(scratch.StreamPath(".out"));
     run.strErr = ReadFile(scratch.StreamPath(".err"));
     return run;
+}
+
+std::wstring RunKesvarCliOnConsole(CliScratch& scratch, const std::vector<std::string>& args)
+{
+    // A screen buffer of a new console of this process for the program's
+    // output; the test's own report goes on where it goes.
+    const HANDLE hStdOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE hStdErr = GetStdHandle(STD_ERROR_HANDLE);
+    FreeConsole(); // Wine's bridge to the terminal has no screen buffers
+    if (!AllocConsole())
+        return L"(no console)";
+    SetStdHandle(STD_OUTPUT_HANDLE, hStdOut);
+    SetStdHandle(STD_ERROR_HANDLE, hStdErr);
+    SECURITY_ATTRIBUTES attributes = { sizeof attributes, nullptr, TRUE };
+    const HANDLE hConsole = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      &attributes, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (hConsole == INVALID_HANDLE_VALUE)
+        return L"(no console)";
+    scratch.NextRun();
+    WriteFile(scratch.StreamPath(".in"), std::string());
+    const HANDLE hIn = OpenInherited(scratch.StreamPath(".in"), false);
+    const HANDLE hErr = OpenInherited(scratch.StreamPath(".err"), true);
+    std::wstring strShown;
+    if (RunToEnd(args, hIn, hConsole, hErr, 0) >= 0) {
+        CONSOLE_SCREEN_BUFFER_INFO info = {};
+        GetConsoleScreenBufferInfo(hConsole, &info);
+        const SHORT nRows = info.dwCursorPosition.Y + (info.dwCursorPosition.X > 0 ? 1 : 0);
+        for (SHORT nRow = 0; nRow < nRows; ++nRow) {
+            std::wstring strRow(static_cast<size_t>(info.dwSize.X), L' ');
+            DWORD dwRead = 0;
+            ReadConsoleOutputCharacterW(hConsole, strRow.data(), static_cast<DWORD>(strRow.size()), { 0, nRow },
+                                        &dwRead);
+            strRow.resize(dwRead);
+            strRow.erase(strRow.find_last_not_of(L' ') + 1);
+            strShown += strRow + L"\n";
+        }
+    }
+    CloseHandle(hIn);
+    CloseHandle(hErr);
+    CloseHandle(hConsole);
+    return strShown;
 }
 
 #else

@@ -42,6 +42,12 @@ private:
 CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
                     const std::string& strInput = std::string());
 
+#ifdef _WIN32
+// Runs the program with its standard output on a console and gives what the
+// console shows: each row without its trailing blanks, ended by "\n".
+std::wstring RunKesvarCliOnConsole(CliScratch& scratch, const std::vector<std::string>& args);
+#endif
+
 // Line end of the program's text output.
 #ifdef _WIN32
 constexpr char CLI_NEWLINE[] = "\r\n";

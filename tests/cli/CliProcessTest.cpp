@@ -68,6 +68,18 @@ TEST_F(KesvarCliTest, OnePersonIsTheResultBoxText)
     EXPECT_EQ(Run(args).strOut, ToCp932(kWorkedExample));
 }
 
+#ifdef _WIN32
+TEST_F(KesvarCliTest, OnAConsoleTheTextShowsWhateverTheCodePage)
+{
+    const std::wstring strShown = RunKesvarCliOnConsole(
+        m_scratch, { "--birth", "1980-01-01", "--ages", "--today", "2026-12-15", "--encoding", "cp932" });
+    std::string strUtf8 = kWorkedExample;
+    for (size_t nCr; (nCr = strUtf8.find('\r')) != std::string::npos;)
+        strUtf8.erase(nCr, 1);
+    EXPECT_EQ(strShown, TextCodec::ToWide(TextEncoding::Utf8, strUtf8.data(), strUtf8.size()));
+}
+#endif
+
 TEST_F(KesvarCliTest, RefusalsAndUnusableInputHaveTheirStatusAndNoOutput)
 {
     const struct
