@@ -131,20 +131,20 @@ FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
     return FileRead::Read;
 }
 
-static bool WriteAll(HANDLE hFile, const std::string& strContent)
+static bool WriteAll(HANDLE hFile, const char* pData, size_t nLength)
 {
-    size_t nDone = 0;
-    while (nDone < strContent.size()) {
-        const DWORD dwChunk = static_cast<DWORD>(std::min<size_t>(strContent.size() - nDone, 1u << 20));
+    while (nLength > 0) {
+        const DWORD dwChunk = static_cast<DWORD>(std::min<size_t>(nLength, 1u << 20));
         DWORD dwWritten = 0;
-        if (!WriteFile(hFile, strContent.data() + nDone, dwChunk, &dwWritten, nullptr) || dwWritten == 0)
+        if (!WriteFile(hFile, pData, dwChunk, &dwWritten, nullptr) || dwWritten == 0)
             return false;
-        nDone += dwWritten;
+        pData += dwWritten;
+        nLength -= dwWritten;
     }
     return true;
 }
 
-static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+static void RemoveLeftovers(const NativePath& path)
 {
     WIN32_FIND_DATAW data;
     const HANDLE hFind = FindFirstFileW((path + L".*.tmp").c_str(), &data);
@@ -153,7 +153,7 @@ static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
     const NativePath strFolder = FolderOf(path);
     const NativePath strTarget = NameOf(path);
     do {
-        if (IsLeftover(data.cFileName, strTarget, nThisProcess))
+        if (IsLeftover(data.cFileName, strTarget, GetCurrentProcessId()))
             DeleteFileW((strFolder + data.cFileName).c_str());
     } while (FindNextFileW(hFind, &data));
     FindClose(hFind);
@@ -174,28 +174,6 @@ static bool MoveOver(const NativePath& from, const NativePath& to)
             return false;
         Sleep(REPLACE_PAUSE_MS);
     }
-}
-
-bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
-{
-    RemoveLeftovers(path, GetCurrentProcessId());
-    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
-        const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
-                continue;
-            return false;
-        }
-        bool bOk = WriteAll(hFile, strContent) && FlushFileBuffers(hFile);
-        bOk = CloseHandle(hFile) && bOk;
-        bOk = bOk && MoveOver(temporary, path);
-        if (!bOk)
-            DeleteFileW(temporary.c_str());
-        return bOk;
-    }
-    return false;
 }
 
 #else
@@ -226,20 +204,21 @@ FileRead ReadWholeFile(const NativePath& path, std::string& strContent)
     return FileRead::Read;
 }
 
-static bool WriteAll(int fd, const std::string& strContent)
+static bool WriteAll(int fd, const char* pData, size_t nLength)
 {
-    size_t nDone = 0;
-    while (nDone < strContent.size()) {
-        const ssize_t nWritten = write(fd, strContent.data() + nDone, strContent.size() - nDone);
-        if (nWritten > 0)
-            nDone += static_cast<size_t>(nWritten);
-        else if (nWritten == 0 || errno != EINTR)
+    while (nLength > 0) {
+        const ssize_t nWritten = write(fd, pData, nLength);
+        if (nWritten > 0) {
+            pData += nWritten;
+            nLength -= static_cast<size_t>(nWritten);
+        } else if (nWritten == 0 || errno != EINTR) {
             return false;
+        }
     }
     return true;
 }
 
-static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
+static void RemoveLeftovers(const NativePath& path)
 {
     const NativePath strFolder = FolderOf(path);
     DIR* const pDir = opendir(strFolder.empty() ? "." : strFolder.c_str());
@@ -247,32 +226,15 @@ static void RemoveLeftovers(const NativePath& path, unsigned long nThisProcess)
         return;
     const NativePath strTarget = NameOf(path);
     while (const dirent* pEntry = readdir(pDir)) {
-        if (IsLeftover(pEntry->d_name, strTarget, nThisProcess))
+        if (IsLeftover(pEntry->d_name, strTarget, static_cast<unsigned long>(getpid())))
             unlink((strFolder + pEntry->d_name).c_str());
     }
     closedir(pDir);
 }
 
-bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
+static bool MoveOver(const NativePath& from, const NativePath& to)
 {
-    const unsigned long nThisProcess = static_cast<unsigned long>(getpid());
-    RemoveLeftovers(path, nThisProcess);
-    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(path, nThisProcess);
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        bool bOk = WriteAll(fd, strContent) && fsync(fd) == 0;
-        bOk = close(fd) == 0 && bOk;
-        bOk = bOk && rename(temporary.c_str(), path.c_str()) == 0;
-        if (!bOk)
-            unlink(temporary.c_str());
-        return bOk;
-    }
-    return false;
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 #endif
@@ -302,7 +264,7 @@ bool CAtomicFileWriter::Open(const NativePath& path)
 
 bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
 {
-    m_bOk = m_bOk && m_hFile && WriteAll(static_cast<HANDLE>(m_hFile), std::string(pData, nLength));
+    m_bOk = m_bOk && m_hFile && WriteAll(static_cast<HANDLE>(m_hFile), pData, nLength);
     return m_bOk;
 }
 
@@ -314,7 +276,7 @@ bool CAtomicFileWriter::Commit()
     m_hFile = nullptr;
     bool bOk = m_bOk && FlushFileBuffers(hFile);
     bOk = CloseHandle(hFile) && bOk;
-    bOk = bOk && MoveFileExW(m_temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    bOk = bOk && MoveOver(m_temporary, m_path);
     if (!bOk)
         DeleteFileW(m_temporary.c_str());
     return bOk;
@@ -353,15 +315,8 @@ bool CAtomicFileWriter::Open(const NativePath& path)
 
 bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
 {
-    size_t nDone = 0;
-    while (m_bOk && m_fd >= 0 && nDone < nLength) {
-        const ssize_t nWritten = write(m_fd, pData + nDone, nLength - nDone);
-        if (nWritten > 0)
-            nDone += static_cast<size_t>(nWritten);
-        else if (nWritten == 0 || errno != EINTR)
-            m_bOk = false;
-    }
-    return m_bOk && m_fd >= 0;
+    m_bOk = m_bOk && m_fd >= 0 && WriteAll(m_fd, pData, nLength);
+    return m_bOk;
 }
 
 bool CAtomicFileWriter::Commit()
@@ -372,7 +327,7 @@ bool CAtomicFileWriter::Commit()
     m_fd = -1;
     bool bOk = m_bOk && fsync(fd) == 0;
     bOk = close(fd) == 0 && bOk;
-    bOk = bOk && rename(m_temporary.c_str(), m_path.c_str()) == 0;
+    bOk = bOk && MoveOver(m_temporary, m_path);
     if (!bOk)
         unlink(m_temporary.c_str());
     return bOk;
@@ -392,4 +347,11 @@ void CAtomicFileWriter::Close()
 CAtomicFileWriter::~CAtomicFileWriter()
 {
     Close();
+}
+
+bool ReplaceWholeFile(const NativePath& path, const std::string& strContent)
+{
+    RemoveLeftovers(path);
+    CAtomicFileWriter writer;
+    return writer.Open(path) && writer.Write(strContent.data(), strContent.size()) && writer.Commit();
 }
