@@ -47,19 +47,6 @@ bool Skip(const char*& p, LPCSTR pszText)
     return true;
 }
 
-bool IsLeapYear(int nYear)
-{
-    return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-}
-
-bool IsRealDay(int nYear, int nMonth, int nDay)
-{
-    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    if (nYear < 1 || nMonth < 1 || nMonth > 12 || nDay < 1)
-        return false;
-    return nDay <= kDays[nMonth - 1] + (nMonth == 2 && IsLeapYear(nYear) ? 1 : 0);
-}
-
 // "Y-M-D", "Y/M/D" or "Y年M月D日" from p on, to the end of the text.
 bool ReadWesternDate(const char* p, int& nYear, int& nMonth, int& nDay)
 {
@@ -261,7 +248,7 @@ bool ParseCalendarDay(const CString& strText, CalendarDay& day)
 {
     const CString strValue = Normalized(strText);
     int nYear = 0, nMonth = 0, nDay = 0;
-    if (!ReadWesternDate(strValue.GetString(), nYear, nMonth, nDay) || !IsRealDay(nYear, nMonth, nDay))
+    if (!ReadWesternDate(strValue.GetString(), nYear, nMonth, nDay) || !IsCalendarDay({ nYear, nMonth, nDay }))
         return false;
     day = { nYear, nMonth, nDay };
     return true;
@@ -274,7 +261,7 @@ bool ParseBirthDate(const CString& strText, HistoryRequest& request)
     const char* p = strValue.GetString();
     const bool bRead = (*p >= '0' && *p <= '9') ? ReadWesternDate(p, nYear, nMonth, nDay)
                                                   : ReadEraDate(p, nEra, nYear, nMonth, nDay);
-    if (!bRead || nYear < 1 || !IsRealDay(nYear + ERA_OFFSETS[nEra], nMonth, nDay))
+    if (!bRead || nYear < 1 || !IsCalendarDay({ nYear + ERA_OFFSETS[nEra], nMonth, nDay }))
         return false;
     request.nEra = nEra;
     request.nBirthYear = nYear;

@@ -37,17 +37,6 @@ const int kShortestCourseMonths = 6;
 // Births from 1 January 1868 on: the era table starts with Meiji.
 const int kEarliestBirthYear = 1868;
 
-bool IsLeapYear(long long nYear)
-{
-    return nYear % 4 == 0 && (nYear % 100 != 0 || nYear % 400 == 0);
-}
-
-int DaysInMonth(int nYear, int nMonth)
-{
-    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    return nMonth == 2 && IsLeapYear(nYear) ? 29 : kDays[nMonth - 1];
-}
-
 // Days since 1 March of year 0 of the proleptic Gregorian calendar; a day
 // beyond the end of its month counts on into the next month.
 long long DayNumber(int nYear, int nMonth, int nDay)
@@ -289,9 +278,8 @@ void CHistoryData::GetCurrentAge(CString& strAge) const
 
 void CHistoryData::CheckBirthDate(int nYear, int nMonth, int nDay) const
 {
-    const bool bExists = m_nBirthMonth >= 1 && m_nBirthMonth <= 12 && m_nBirthDay >= 1
-        && m_nBirthDay <= DaysInMonth(m_nBirthYear, m_nBirthMonth);
-    if (!bExists || IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1)
+    if (!IsCalendarDay({ m_nBirthYear, m_nBirthMonth, m_nBirthDay })
+        || IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1)
         || IsBefore(nYear, nMonth, nDay, m_nBirthYear, m_nBirthMonth, m_nBirthDay))
         AfxThrowOleException(E_FAIL);
 }

@@ -31,6 +31,15 @@ Clock::Source g_source = SystemToday;
 
 } // namespace
 
+bool IsCalendarDay(const LocalDay& day)
+{
+    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (day.nYear < 1 || day.nMonth < 1 || day.nMonth > 12 || day.nDay < 1)
+        return false;
+    const bool bLeapYear = day.nYear % 4 == 0 && (day.nYear % 100 != 0 || day.nYear % 400 == 0);
+    return day.nDay <= kDays[day.nMonth - 1] + (day.nMonth == 2 && bLeapYear ? 1 : 0);
+}
+
 LocalDay Clock::Today()
 {
     return g_source();

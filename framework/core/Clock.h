@@ -10,6 +10,10 @@ struct LocalDay
     int nDay = 0;
 };
 
+// Whether the day is on the calendar: a year from 1 on, a month from 1 to
+// 12 and a day within its month (29 February in leap years only).
+bool IsCalendarDay(const LocalDay& day);
+
 namespace Clock {
 
 using Source = LocalDay (*)();
