@@ -177,41 +177,47 @@ void CResultWriter::AppendText(long long nRow, const CalculationResult* pResult,
     AppendEngineText(strLines.data(), strLines.size(), strOut);
 }
 
+void AppendJsonString(std::string& strOut, const char* pText, size_t nLength)
+{
+    strOut += '"';
+    for (size_t i = 0; i < nLength; ++i) {
+        const char c = pText[i];
+        switch (c) {
+        case '"':
+            strOut += "\\\"";
+            break;
+        case '\\':
+            strOut += "\\\\";
+            break;
+        case '\n':
+            strOut += "\\n";
+            break;
+        case '\r':
+            strOut += "\\r";
+            break;
+        case '\t':
+            strOut += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char szEscape[8];
+                std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(c));
+                strOut += szEscape;
+            } else {
+                strOut += c;
+            }
+        }
+    }
+    strOut += '"';
+}
+
 // JSON is put together in UTF-8, where a backslash is never part of another
 // character, and converted at the end.
 void CResultWriter::AppendJsonText(const char* pText, size_t nLength, TextEncoding from)
 {
     m_strScratch.clear();
     TextCodec::Append(from, TextEncoding::Utf8, pText, nLength, m_strScratch);
-    m_strJson += '"';
-    for (const char c : m_strScratch) {
-        switch (c) {
-        case '"':
-            m_strJson += "\\\"";
-            break;
-        case '\\':
-            m_strJson += "\\\\";
-            break;
-        case '\n':
-            m_strJson += "\\n";
-            break;
-        case '\r':
-            m_strJson += "\\r";
-            break;
-        case '\t':
-            m_strJson += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char szEscape[8];
-                std::snprintf(szEscape, sizeof szEscape, "\\u%04x", static_cast<unsigned>(c));
-                m_strJson += szEscape;
-            } else {
-                m_strJson += c;
-            }
-        }
-    }
-    m_strJson += '"';
+    AppendJsonString(m_strJson, m_strScratch.data(), m_strScratch.size());
 }
 
 void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,

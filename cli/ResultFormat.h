@@ -67,6 +67,9 @@ private:
     std::string m_strJson;
 };
 
+// UTF-8 text as a JSON string, quoted and escaped.
+void AppendJsonString(std::string& strOut, const char* pText, size_t nLength);
+
 // The whole CSV file of one history as the result box shows it: UTF-8 with a
 // byte-order mark, CR LF.
 std::string HistoryCsvFile(const CString& strHistoryText);

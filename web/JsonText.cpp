@@ -1,6 +1,8 @@
 #include "JsonText.h"
 
-#include <cstdio>
+#include "ResultFormat.h"
+
+#include <cstring>
 
 void JsonText::Separate()
 {
@@ -36,21 +38,7 @@ JsonText& JsonText::Key(const char* pszName)
 JsonText& JsonText::String(const char* pszText)
 {
     Separate();
-    m_strText += '"';
-    for (const char* p = pszText; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\') {
-            m_strText += '\\';
-            m_strText += *p;
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            m_strText += escape;
-        } else {
-            m_strText += *p;
-        }
-    }
-    m_strText += '"';
+    AppendJsonString(m_strText, pszText, std::strlen(pszText));
     return *this;
 }
 
