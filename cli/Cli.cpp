@@ -65,11 +65,8 @@ const char kHelp[] =
 
 const char kPrefix[] = "kesvar-cli: ";
 
-enum {
-    OPT_BIRTH, OPT_FINAL, OPT_OUTCOME, OPT_RETAKE, OPT_REPEAT, OPT_HIGH_SCHOOL, OPT_VOCATIONAL,
-    OPT_UNIVERSITY, OPT_PATH, OPT_OPTION, OPT_AGES, OPT_TODAY, OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING,
-    OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP
-};
+// The options beside those of the request.
+enum { OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING, OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP };
 
 struct OptionSpec
 {
@@ -79,12 +76,6 @@ struct OptionSpec
 };
 
 const OptionSpec kOptions[] = {
-    { "--birth", OPT_BIRTH, true },         { "--final", OPT_FINAL, true },
-    { "--outcome", OPT_OUTCOME, true },     { "--retake", OPT_RETAKE, true },
-    { "--repeat", OPT_REPEAT, true },       { "--high-school", OPT_HIGH_SCHOOL, true },
-    { "--vocational", OPT_VOCATIONAL, true }, { "--university", OPT_UNIVERSITY, true },
-    { "--path", OPT_PATH, true },           { "--option", OPT_OPTION, true },
-    { "--ages", OPT_AGES, false },          { "--today", OPT_TODAY, true },
     { "--format", OPT_FORMAT, true },       { "-o", OPT_OUTPUT, true },
     { "--output", OPT_OUTPUT, true },       { "--encoding", OPT_ENCODING, true },
     { "--csv", OPT_CSV, true },             { "--input-encoding", OPT_INPUT_ENCODING, true },
@@ -157,22 +148,8 @@ bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliS
                 CString& strError)
 {
     const CString strValue = EngineText(strRaw);
-    const NamedText text = { strName, strValue };
-    RequestTexts& texts = settings.texts;
     bool bOk = true;
     switch (nId) {
-    case OPT_BIRTH: texts.birth = text; break;
-    case OPT_FINAL: texts.finalLevel = text; break;
-    case OPT_OUTCOME: texts.outcome = text; break;
-    case OPT_RETAKE: texts.counts[COUNT_RETAKE].push_back({ strName, 0, strValue }); break;
-    case OPT_REPEAT: texts.counts[COUNT_REPEAT].push_back({ strName, 0, strValue }); break;
-    case OPT_HIGH_SCHOOL: texts.highSchoolCourse = text; break;
-    case OPT_VOCATIONAL: texts.vocationalCourse = text; break;
-    case OPT_UNIVERSITY: texts.universityCourse = text; break;
-    case OPT_PATH: texts.path = text; break;
-    case OPT_OPTION: texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue }); break;
-    case OPT_AGES: texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" }); break;
-    case OPT_TODAY: texts.today = text; break;
     case OPT_OUTPUT: settings.strOutputPath = strRaw == "-" ? std::string() : strRaw; break;
     case OPT_CSV:
         settings.bBatch = true;
@@ -208,22 +185,29 @@ bool ReadArguments(const std::vector<std::string>& args, CliSettings& settings, 
             strArg.resize(nEquals);
             bInline = true;
         }
+        const CString strName = strArg.c_str();
+        bool bTakesValue = false;
+        const bool bRequest = IsRequestOption(strName, bTakesValue);
         const OptionSpec* pSpec = nullptr;
         for (const OptionSpec& spec : kOptions)
             if (strArg == spec.pszName)
                 pSpec = &spec;
-        if (!pSpec || (bInline && !pSpec->bValue)) {
+        if (pSpec)
+            bTakesValue = pSpec->bValue;
+        if ((!bRequest && !pSpec) || (bInline && !bTakesValue)) {
             strError.Format("使えない引数です: %s", EngineText(args[i]).GetString());
             return false;
         }
-        if (pSpec->bValue && !bInline) {
+        if (bTakesValue && !bInline) {
             if (i + 1 == args.size()) {
-                strError.Format("%s の値がありません", pSpec->pszName);
+                strError.Format("%s の値がありません", strName.GetString());
                 return false;
             }
             strValue = args[++i];
         }
-        if (!TakeOption(pSpec->nId, pSpec->pszName, strValue, settings, strError))
+        if (bRequest)
+            TakeRequestOption(strName, EngineText(strValue), settings.texts);
+        else if (!TakeOption(pSpec->nId, strName, strValue, settings, strError))
             return false;
     }
     return true;

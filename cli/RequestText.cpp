@@ -242,7 +242,78 @@ bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
     return true;
 }
 
+enum class OptionKind
+{
+    Text,
+    Retake,
+    Repeat,
+    CheckBox,
+    Ages
+};
+
+struct RequestOption
+{
+    LPCSTR pszName;
+    OptionKind kind;
+    NamedText RequestTexts::*pText;
+};
+
+const RequestOption kRequestOptions[] = {
+    { "--birth", OptionKind::Text, &RequestTexts::birth },
+    { "--final", OptionKind::Text, &RequestTexts::finalLevel },
+    { "--outcome", OptionKind::Text, &RequestTexts::outcome },
+    { "--retake", OptionKind::Retake, nullptr },
+    { "--repeat", OptionKind::Repeat, nullptr },
+    { "--high-school", OptionKind::Text, &RequestTexts::highSchoolCourse },
+    { "--vocational", OptionKind::Text, &RequestTexts::vocationalCourse },
+    { "--university", OptionKind::Text, &RequestTexts::universityCourse },
+    { "--path", OptionKind::Text, &RequestTexts::path },
+    { "--option", OptionKind::CheckBox, nullptr },
+    { "--ages", OptionKind::Ages, nullptr },
+    { "--today", OptionKind::Text, &RequestTexts::today },
+};
+
+const RequestOption* FindRequestOption(const CString& strName)
+{
+    for (const RequestOption& option : kRequestOptions)
+        if (strName == option.pszName)
+            return &option;
+    return nullptr;
+}
+
 } // namespace
+
+bool IsRequestOption(const CString& strName, bool& bTakesValue)
+{
+    const RequestOption* pOption = FindRequestOption(strName);
+    if (pOption)
+        bTakesValue = pOption->kind != OptionKind::Ages;
+    return pOption != nullptr;
+}
+
+void TakeRequestOption(const CString& strName, const CString& strValue, RequestTexts& texts)
+{
+    const RequestOption* pOption = FindRequestOption(strName);
+    if (!pOption)
+        return;
+    switch (pOption->kind) {
+    case OptionKind::Text:
+        texts.*pOption->pText = { strName, strValue };
+        break;
+    case OptionKind::Retake:
+        texts.counts[COUNT_RETAKE].push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::Repeat:
+        texts.counts[COUNT_REPEAT].push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::CheckBox:
+        texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
+        break;
+    case OptionKind::Ages:
+        texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
+        break;
+    }
+}
 
 bool ParseCalendarDay(const CString& strText, CalendarDay& day)
 {

@@ -58,6 +58,14 @@ struct RequestTexts
 };
 enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1 };
 
+// The inputs of a request as kesvar-cli's options name them: --birth,
+// --final, --outcome, --retake, --repeat, --high-school, --vocational,
+// --university, --path, --option and --today take a value, --ages none.
+// False when strName is none of them.
+bool IsRequestOption(const CString& strName, bool& bTakesValue);
+// Puts a request option's value (none for --ages) into the texts.
+void TakeRequestOption(const CString& strName, const CString& strValue, RequestTexts& texts);
+
 // Fills the request and the day of the present-age line. On a value that is
 // not valid returns false, and strError names the value and its name.
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError);

@@ -33,46 +33,18 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     const CHistoryData defaults;
     texts.birth.strName = "--birth";
     texts.birth.strValue.Format("%d-%d-%d", defaults.m_nBirthYear, defaults.m_nBirthMonth, defaults.m_nBirthDay);
-    const struct
-    {
-        LPCSTR pszName;
-        NamedText RequestTexts::*pText;
-    } single[] = {
-        { "--birth", &RequestTexts::birth },
-        { "--final", &RequestTexts::finalLevel },
-        { "--outcome", &RequestTexts::outcome },
-        { "--high-school", &RequestTexts::highSchoolCourse },
-        { "--vocational", &RequestTexts::vocationalCourse },
-        { "--university", &RequestTexts::universityCourse },
-        { "--path", &RequestTexts::path },
-        { "--today", &RequestTexts::today },
-    };
     for (size_t i = 0; i < args.size(); ++i) {
         const CString& strName = args[i];
-        if (strName == "--ages") {
-            texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
-            continue;
-        }
-        if (i + 1 == args.size()) {
-            strError.Format("%s の値がありません", strName.GetString());
-            return false;
-        }
-        const CString& strValue = args[++i];
-        bool bKnown = false;
-        for (const auto& option : single) {
-            if (strName == option.pszName) {
-                texts.*option.pText = { strName, strValue };
-                bKnown = true;
-            }
-        }
-        if (strName == "--retake" || strName == "--repeat")
-            texts.counts[strName == "--retake" ? COUNT_RETAKE : COUNT_REPEAT].push_back({ strName, 0, strValue });
-        else if (strName == "--option")
-            texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
-        else if (!bKnown) {
+        bool bTakesValue = false;
+        if (!IsRequestOption(strName, bTakesValue)) {
             strError.Format("使えない引数です: %s", strName.GetString());
             return false;
         }
+        if (bTakesValue && i + 1 == args.size()) {
+            strError.Format("%s の値がありません", strName.GetString());
+            return false;
+        }
+        TakeRequestOption(strName, bTakesValue ? args[++i] : CString(), texts);
     }
     return true;
 }
