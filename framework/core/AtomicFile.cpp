@@ -77,6 +77,15 @@ NativePath NameOf(const NativePath& path)
     return path.substr(FolderOf(path).size());
 }
 
+unsigned long ThisProcess()
+{
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
 bool IsProcessRunning(unsigned long nProcess)
 {
 #ifdef _WIN32
@@ -153,7 +162,7 @@ static void RemoveLeftovers(const NativePath& path)
     const NativePath strFolder = FolderOf(path);
     const NativePath strTarget = NameOf(path);
     do {
-        if (IsLeftover(data.cFileName, strTarget, GetCurrentProcessId()))
+        if (IsLeftover(data.cFileName, strTarget, ThisProcess()))
             DeleteFileW((strFolder + data.cFileName).c_str());
     } while (FindNextFileW(hFind, &data));
     FindClose(hFind);
@@ -226,7 +235,7 @@ static void RemoveLeftovers(const NativePath& path)
         return;
     const NativePath strTarget = NameOf(path);
     while (const dirent* pEntry = readdir(pDir)) {
-        if (IsLeftover(pEntry->d_name, strTarget, static_cast<unsigned long>(getpid())))
+        if (IsLeftover(pEntry->d_name, strTarget, ThisProcess()))
             unlink((strFolder + pEntry->d_name).c_str());
     }
     closedir(pDir);
@@ -241,25 +250,15 @@ static bool MoveOver(const NativePath& from, const NativePath& to)
 
 #ifdef _WIN32
 
-bool CAtomicFileWriter::Open(const NativePath& path)
+bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTaken)
 {
-    Close();
-    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(path, GetCurrentProcessId());
-        const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS)
-                continue;
-            return false;
-        }
-        m_hFile = hFile;
-        m_path = path;
-        m_temporary = temporary;
-        m_bOk = true;
-        return true;
-    }
-    return false;
+    const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    bTaken = hFile == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    m_hFile = hFile;
+    return true;
 }
 
 bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
@@ -293,24 +292,14 @@ void CAtomicFileWriter::Close()
 
 #else
 
-bool CAtomicFileWriter::Open(const NativePath& path)
+bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTaken)
 {
-    Close();
-    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(path, static_cast<unsigned long>(getpid()));
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        m_fd = fd;
-        m_path = path;
-        m_temporary = temporary;
-        m_bOk = true;
-        return true;
-    }
-    return false;
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    bTaken = fd < 0 && errno == EEXIST;
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    return true;
 }
 
 bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
@@ -343,6 +332,24 @@ void CAtomicFileWriter::Close()
 }
 
 #endif
+
+bool CAtomicFileWriter::Open(const NativePath& path)
+{
+    Close();
+    for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
+        const NativePath temporary = TemporaryPath(path, ThisProcess());
+        bool bTaken = false;
+        if (CreateTemporary(temporary, bTaken)) {
+            m_path = path;
+            m_temporary = temporary;
+            m_bOk = true;
+            return true;
+        }
+        if (!bTaken)
+            return false;
+    }
+    return false;
+}
 
 CAtomicFileWriter::~CAtomicFileWriter()
 {

@@ -44,6 +44,9 @@ public:
     bool Commit();
 
 private:
+    // Creates the temporary file and keeps it open; bTaken when the name
+    // already exists.
+    bool CreateTemporary(const NativePath& temporary, bool& bTaken);
     void Close();
 
     NativePath m_path;
