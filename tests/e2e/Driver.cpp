@@ -271,9 +271,18 @@ Process::Process(const std::wstring& strExe)
     // program that looks for its files in the current folder fails the tests.
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    if (!CreateProcessW(strExe.c_str(), strCommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, temp, &startup,
-                        &m_info))
-        throw DriverError("cannot start " + Utf8(strExe) + ", error " + std::to_string(GetLastError()));
+    // Wine now and then fails to create a process while others are being
+    // ended (ERROR_INTERNAL_ERROR): no fault of the program, so it is tried
+    // again a few times.
+    for (int nAttempt = 1;; ++nAttempt) {
+        if (CreateProcessW(strExe.c_str(), strCommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, temp,
+                           &startup, &m_info))
+            return;
+        const DWORD dwError = GetLastError();
+        if (dwError != ERROR_INTERNAL_ERROR || nAttempt == 5)
+            throw DriverError("cannot start " + Utf8(strExe) + ", error " + std::to_string(dwError));
+        Sleep(200);
+    }
 }
 
 Process::~Process()
