@@ -34,10 +34,21 @@ const char kHelp[] =
     "                         大学院は秋季入学  大学院がいきなり博士課程で4年制\n"
     "                         修士課程1年短縮  博士課程1年短縮\n"
     "  --ages                 年齢を表示する\n"
-    "  --today YYYY-MM-DD     現在の年齢を計算する日 (既定: 今日)\n"
+    "  --today YYYY-MM-DD     現在の年齢を計算する日 (既定: 今日)。履歴書の形では\n"
+    "                         この日より後の卒業・修了を「見込み」にします\n"
+    "\n"
+    "履歴書の形 (--format resume または resume-csv):\n"
+    "  --calendar 西暦|和暦   年の書き方: 2002 または 平成14、令和元 (既定: 西暦)\n"
+    "  --from 開始            小学校 (小学校入学から、既定) 中学校卒業 高校 (高校入学から)\n"
+    "                         最終学歴 (最終学歴の入学から)\n"
+    "  --school 段階=学校名   学校名 (繰り返し指定できます): 段階は 小学校 中学校 高校\n"
+    "                         短大 専門学校 大学 修士課程 博士課程\n"
+    "                         例: --school \"高校=東京都立○○高等学校\"\n"
+    "  --heading              1行目に見出し「学歴」を入れる\n"
     "\n"
     "出力:\n"
-    "  --format text|csv|jsonl  既定は一人分なら text、--csv なら csv\n"
+    "  --format 形式          text csv jsonl resume (年、月、学歴をタブ区切り)\n"
+    "                         resume-csv。既定は一人分なら text、--csv なら csv\n"
     "  -o FILE                出力ファイル (既定: 標準出力)\n"
     "  --encoding utf-8|cp932 出力の文字コード (既定: utf-8。csv は BOM 付き)\n"
     "\n"
@@ -52,7 +63,10 @@ const char kHelp[] =
     "  その他の列 (氏名、社員番号 …) は各出力行にそのまま写されます。\n"
     "  --input-encoding utf-8|cp932  入力の文字コード (既定: 自動判定)\n"
     "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
+    "  学校名の列: 小学校名 中学校名 高校名 短大名 専門学校名 大学名 修士課程名\n"
+    "    博士課程名 (履歴書の形で使います)\n"
     "  出力の列: 写した列, 履歴, 西暦年, 和暦, 月, 学歴, 年齢, エラー\n"
+    "    resume-csv では 写した列, 年, 月, 学歴, エラー\n"
     "  各人の最後の行の履歴は現在の年齢です。\n"
     "\n"
     "終了コード: 0 全員計算できた  1 計算できない組み合わせや読めない行があった\n"
@@ -61,7 +75,9 @@ const char kHelp[] =
     "例:\n"
     "  kesvar-cli --birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15\n"
     "  kesvar-cli --birth S55.4.2 --final 修士 --retake 大学=1 --option 大学院は秋季入学\n"
-    "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n";
+    "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n"
+    "  kesvar-cli --birth 2004-06-01 --format resume --calendar 和暦 --from 中学校卒業\n"
+    "             --school \"大学=○○大学　経済学部\" --heading\n";
 
 const char kPrefix[] = "kesvar-cli: ";
 
@@ -126,6 +142,10 @@ bool ReadFormat(const CString& strValue, OutputFormat& format)
         format = OutputFormat::Csv;
     else if (strValue == "jsonl")
         format = OutputFormat::Jsonl;
+    else if (strValue == "resume")
+        format = OutputFormat::Resume;
+    else if (strValue == "resume-csv")
+        format = OutputFormat::ResumeCsv;
     else
         return false;
     return true;
@@ -319,7 +339,9 @@ int CCli::RunPerson()
     HistoryRequest request;
     CalendarDay today;
     CString strError;
-    if (!BuildRequest(m_settings.texts, request, today, strError))
+    ResumeSettings resume;
+    if (!BuildRequest(m_settings.texts, request, today, strError)
+        || !BuildResumeSettings(m_settings.texts, resume, strError))
         return Fail(CLI_USAGE, strError);
     UseToday(today);
     CHistoryData history;
@@ -330,6 +352,7 @@ int CCli::RunPerson()
     }
     const OutputStyle style = { m_settings.format, m_settings.encoding, m_console.Newline() };
     CResultWriter writer(style);
+    writer.SetResume(resume);
     const CopiedColumns none;
     std::string strOut;
     writer.AppendStart(none, strOut);
@@ -356,7 +379,8 @@ int CCli::RunSheet()
     HistoryRequest request;
     CalendarDay today;
     CString strError;
-    if (!BuildRequest(check, request, today, strError))
+    ResumeSettings resume;
+    if (!BuildRequest(check, request, today, strError) || !BuildResumeSettings(check, resume, strError))
         return Fail(CLI_USAGE, strError);
     UseToday(today);
     batch.base.today = NamedText();

@@ -248,7 +248,9 @@ enum class OptionKind
     Retake,
     Repeat,
     CheckBox,
-    Ages
+    Ages,
+    School,
+    Heading
 };
 
 struct RequestOption
@@ -271,6 +273,10 @@ const RequestOption kRequestOptions[] = {
     { "--option", OptionKind::CheckBox, nullptr },
     { "--ages", OptionKind::Ages, nullptr },
     { "--today", OptionKind::Text, &RequestTexts::today },
+    { "--calendar", OptionKind::Text, &RequestTexts::calendar },
+    { "--from", OptionKind::Text, &RequestTexts::from },
+    { "--school", OptionKind::School, nullptr },
+    { "--heading", OptionKind::Heading, nullptr },
 };
 
 const RequestOption* FindRequestOption(const CString& strName)
@@ -287,7 +293,7 @@ bool IsRequestOption(const CString& strName, bool& bTakesValue)
 {
     const RequestOption* pOption = FindRequestOption(strName);
     if (pOption)
-        bTakesValue = pOption->kind != OptionKind::Ages;
+        bTakesValue = pOption->kind != OptionKind::Ages && pOption->kind != OptionKind::Heading;
     return pOption != nullptr;
 }
 
@@ -311,6 +317,12 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         break;
     case OptionKind::Ages:
         texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
+        break;
+    case OptionKind::School:
+        texts.schools.push_back({ strName, strValue });
+        break;
+    case OptionKind::Heading:
+        texts.bHeading = true;
         break;
     }
 }

@@ -55,12 +55,19 @@ struct RequestTexts
     NamedText today;
     std::vector<CountText> counts[2]; // retakes, repeats
     std::vector<FlagText> flags;
+    // The résumé form's: its calendar, where it starts, "LEVEL=NAME" per
+    // school (a later one for the same level wins) and the heading row.
+    NamedText calendar;
+    NamedText from;
+    std::vector<NamedText> schools;
+    bool bHeading = false;
 };
 enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1 };
 
 // The inputs of a request as kesvar-cli's options name them: --birth,
 // --final, --outcome, --retake, --repeat, --high-school, --vocational,
-// --university, --path, --option and --today take a value, --ages none.
+// --university, --path, --option and --today take a value, --ages none;
+// so do the résumé form's --calendar, --from and --school, and --heading.
 // False when strName is none of them.
 bool IsRequestOption(const CString& strName, bool& bTakesValue);
 // Puts a request option's value (none for --ages) into the texts.

@@ -1,11 +1,13 @@
 #include "ResultFormat.h"
 
+#include "Clock.h"
 #include "Csv.h"
 
 #include <cstdio>
 #include <cstring>
 
 const LPCSTR RESULT_COLUMNS[RESULT_COLUMN_COUNT] = { "履歴", "西暦年", "和暦", "月", "学歴", "年齢", "エラー" };
+const LPCSTR RESUME_COLUMNS[RESUME_COLUMN_COUNT] = { "年", "月", "学歴", "エラー" };
 
 namespace {
 
@@ -45,7 +47,8 @@ const std::string& FieldAt(const std::vector<std::string>& fields, size_t nPosit
 
 void CResultWriter::AppendStart(const CopiedColumns& copied, std::string& strOut)
 {
-    if (m_style.format != OutputFormat::Csv)
+    const bool bResume = m_style.format == OutputFormat::ResumeCsv;
+    if (m_style.format != OutputFormat::Csv && !bResume)
         return;
     if (m_style.encoding == TextEncoding::Utf8)
         strOut += UTF8_BOM;
@@ -55,10 +58,12 @@ void CResultWriter::AppendStart(const CopiedColumns& copied, std::string& strOut
         AppendCsvField(strOut, m_strScratch);
         strOut += ',';
     }
-    for (int i = 0; i < RESULT_COLUMN_COUNT; ++i) {
+    const LPCSTR* pColumns = bResume ? RESUME_COLUMNS : RESULT_COLUMNS;
+    const int nColumns = bResume ? static_cast<int>(RESUME_COLUMN_COUNT) : static_cast<int>(RESULT_COLUMN_COUNT);
+    for (int i = 0; i < nColumns; ++i) {
         if (i > 0)
             strOut += ',';
-        AppendEngineText(RESULT_COLUMNS[i], std::strlen(RESULT_COLUMNS[i]), strOut);
+        AppendEngineText(pColumns[i], std::strlen(pColumns[i]), strOut);
     }
     strOut += kCsvNewline;
 }
@@ -77,6 +82,10 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
     case OutputFormat::Text:
         AppendText(nRow, pResult, strError, strOut);
         break;
+    case OutputFormat::Resume:
+    case OutputFormat::ResumeCsv:
+        AppendResume(nRow, copied, fields, pResult, strError, strOut);
+        return pResult ? static_cast<long long>(m_resumeRows.size()) : 0;
     }
     return pResult ? static_cast<long long>(pResult->rows.size()) + 1 : 0;
 }
@@ -91,14 +100,7 @@ void CResultWriter::AppendEngineText(const char* pText, size_t nLength, std::str
 void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std::string>& fields,
                               const CalculationResult* pResult, const std::string& strError, std::string& strOut)
 {
-    m_strPrefix.clear();
-    for (size_t nPosition : copied.positions) {
-        m_strScratch.clear();
-        const std::string& strField = FieldAt(fields, nPosition);
-        TextCodec::Append(copied.encoding, m_style.encoding, strField.data(), strField.size(), m_strScratch);
-        AppendCsvField(m_strPrefix, m_strScratch);
-        m_strPrefix += ',';
-    }
+    AppendCopied(copied, fields);
 
     std::string& strTails = m_strJson; // reused as scratch
     strTails.clear();
@@ -140,6 +142,76 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
     }
     m_strScratch.clear();
     AppendEngineText(strTails.data(), strTails.size(), m_strScratch);
+    size_t nStart = 0;
+    for (size_t nEnd; (nEnd = m_strScratch.find('\0', nStart)) != std::string::npos; nStart = nEnd + 1) {
+        strOut += m_strPrefix;
+        strOut.append(m_strScratch, nStart, nEnd - nStart);
+        strOut += kCsvNewline;
+    }
+}
+
+// The copied columns of a person's CSV rows, in the output's encoding.
+void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields)
+{
+    m_strPrefix.clear();
+    for (size_t nPosition : copied.positions) {
+        m_strScratch.clear();
+        const std::string& strField = FieldAt(fields, nPosition);
+        TextCodec::Append(copied.encoding, m_style.encoding, strField.data(), strField.size(), m_strScratch);
+        AppendCsvField(m_strPrefix, m_strScratch);
+        m_strPrefix += ',';
+    }
+}
+
+// The rows are put together in engine text, as for the history's CSV: for
+// CSV each row ends with NUL and gets the copied columns in front.
+void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
+                                 const CalculationResult* pResult, const std::string& strError, std::string& strOut)
+{
+    const bool bCsv = m_style.format == OutputFormat::ResumeCsv;
+    m_resumeRows.clear();
+    if (pResult) {
+        HistoryLinesFromRows(*pResult, m_lines);
+        MakeResumeRows(m_lines, Clock::Today(), m_resume, m_resumeRows);
+    }
+    const std::string strNewline = bCsv ? std::string(1, '\0') : std::string(m_style.pszNewline);
+    const auto appendField = [&](std::string& strRows, const CString& strField) {
+        if (bCsv)
+            AppendCsvField(strRows, strField.GetString(), static_cast<size_t>(strField.GetLength()));
+        else
+            strRows.append(strField.GetString(), static_cast<size_t>(strField.GetLength()));
+    };
+    std::string& strRows = m_strJson; // reused as scratch
+    strRows.clear();
+    const char chSeparator = bCsv ? ',' : '\t';
+    for (const ResumeRow& row : m_resumeRows) {
+        appendField(strRows, row.strYear);
+        strRows += chSeparator;
+        appendField(strRows, row.strMonth);
+        strRows += chSeparator;
+        appendField(strRows, row.strText);
+        if (bCsv)
+            strRows += ','; // no error
+        strRows += strNewline;
+    }
+    if (!pResult) {
+        if (bCsv)
+            strRows += ",,,";
+        else
+            strRows += std::to_string(nRow) + "行目: ";
+        appendField(strRows, CellText(strError).c_str());
+        strRows += strNewline;
+    }
+    if (!bCsv && nRow > 0)
+        strRows += strNewline; // persons of a sheet apart
+    if (bCsv)
+        AppendCopied(copied, fields);
+    m_strScratch.clear();
+    AppendEngineText(strRows.data(), strRows.size(), m_strScratch);
+    if (!bCsv) {
+        strOut += m_strScratch;
+        return;
+    }
     size_t nStart = 0;
     for (size_t nEnd; (nEnd = m_strScratch.find('\0', nStart)) != std::string::npos; nStart = nEnd + 1) {
         strOut += m_strPrefix;

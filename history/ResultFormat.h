@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Calculation.h"
+#include "ResumeForm.h"
 #include "TextCodec.h"
 
 #include <string>
@@ -12,7 +13,9 @@ enum class OutputFormat
 {
     Text,
     Csv,
-    Jsonl
+    Jsonl,
+    Resume,   // the résumé form's rows, fields separated by a tab
+    ResumeCsv // the same rows in CSV
 };
 
 struct OutputStyle
@@ -26,6 +29,8 @@ struct OutputStyle
 // The columns after the copied ones.
 enum { RESULT_COLUMN_COUNT = 7 };
 extern const LPCSTR RESULT_COLUMNS[RESULT_COLUMN_COUNT];
+enum { RESUME_COLUMN_COUNT = 4 };
+extern const LPCSTR RESUME_COLUMNS[RESUME_COLUMN_COUNT];
 
 // The columns of the input copied to every row of their person: the header
 // texts and where they are in a record, in the input's encoding.
@@ -45,6 +50,9 @@ public:
     // header row.
     void AppendStart(const CopiedColumns& copied, std::string& strOut);
 
+    // The résumé form of the persons from now on; dated by the clock's today.
+    void SetResume(const ResumeSettings& resume) { m_resume = resume; }
+
     // One person of row nRow (0: a person from the command line): the result,
     // or when pResult is null the error (engine text). Returns the number of
     // history lines written, the present-age sentence included.
@@ -56,12 +64,18 @@ private:
                    const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendJson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                     const CalculationResult* pResult, const std::string& strError, std::string& strOut);
+    void AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields);
+    void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
+                      const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendText(long long nRow, const CalculationResult* pResult, const std::string& strError,
                     std::string& strOut);
     void AppendEngineText(const char* pText, size_t nLength, std::string& strOut);
     void AppendJsonText(const char* pText, size_t nLength, TextEncoding from);
 
     OutputStyle m_style;
+    ResumeSettings m_resume;
+    std::vector<HistoryLine> m_lines;
+    std::vector<ResumeRow> m_resumeRows;
     std::string m_strScratch;
     std::string m_strPrefix;
     std::string m_strJson;

@@ -44,6 +44,12 @@ SheetColumn Identify(const CString& strName)
             return column;
         }
     }
+    const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strName);
+    if (nSchool >= 0) {
+        column.nKind = COLUMN_SCHOOL;
+        column.nArgument = nSchool + 1;
+        return column;
+    }
     const int nOption = FindChoice(OPTION_LABELS, OPTION_COUNT, strName);
     if (nOption >= 0 || strName == SHOW_AGE_LABEL || strBare.CompareNoCase("ages") == 0) {
         column.nKind = COLUMN_FLAG;
@@ -106,7 +112,9 @@ bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enc
 }
 
 CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style)
-    : m_layout(layout), m_base(base), m_writer(style), m_copied(layout.Copied())
+    : m_layout(layout), m_base(base), m_writer(style),
+      m_bResume(style.format == OutputFormat::Resume || style.format == OutputFormat::ResumeCsv),
+      m_copied(layout.Copied())
 {
 }
 
@@ -207,13 +215,20 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
                     m_texts.flags.push_back({ text.strName, FLAG_BY_LABEL, strEntry });
             }
             break;
+        case COLUMN_SCHOOL:
+            m_texts.schools.push_back({ text.strName, CString(SCHOOL_LEVEL_NAMES[column.nArgument - 1]) + "="
+                                                          + text.strValue });
+            break;
         }
     }
     CalendarDay today;
     CString strError;
-    if (!BuildRequest(m_texts, request, today, strError)) {
+    ResumeSettings resume;
+    if (!BuildRequest(m_texts, request, today, strError)
+        || (m_bResume && !BuildResumeSettings(m_texts, resume, strError))) {
         m_strError = strError.GetString();
         return false;
     }
+    m_writer.SetResume(resume);
     return true;
 }

@@ -20,6 +20,7 @@ enum {
     COLUMN_RETAKE,     // of the stage in nStage; 0: "LEVEL=N" entries
     COLUMN_REPEAT,
     COLUMN_FLAG,       // the check box nFlag; FLAG_BY_LABEL: labels
+    COLUMN_SCHOOL,     // the name of the school of the stage in nArgument
 };
 
 struct SheetColumn
@@ -86,6 +87,7 @@ private:
     const CSheetLayout& m_layout;
     const RequestTexts& m_base;
     CResultWriter m_writer;
+    bool m_bResume;
     CopiedColumns m_copied;
     RequestTexts m_texts;
     CHistoryData m_history;

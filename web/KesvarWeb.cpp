@@ -6,6 +6,9 @@
 #include "JsonText.h"
 #include "RequestText.h"
 #include "ResultFormat.h"
+#include "ResumeForm.h"
+
+#include "Clock.h"
 
 #include <emscripten/emscripten.h>
 
@@ -81,6 +84,37 @@ std::string AnswerOf(const CalculationResult& result, const CString& strError, b
     result.bDone ? json.Null() : json.String(strError);
     if (bBirthInvalid)
         json.Key("invalid").String("birth");
+    json.EndObject();
+    return json.Text();
+}
+
+// The résumé form's rows, and the school levels on the path, whose names
+// the page asks for.
+std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const std::vector<HistoryLine>& lines,
+                           const CString& strError)
+{
+    JsonText json;
+    json.BeginObject();
+    json.Key("rows").BeginArray();
+    for (const ResumeRow& row : rows) {
+        json.BeginObject();
+        json.Key("year").String(row.strYear);
+        json.Key("month").String(row.strMonth);
+        json.Key("text").String(row.strText);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("levels").BeginArray();
+    bool bOnPath[STAGE_COUNT + 1] = {};
+    for (const HistoryLine& line : lines)
+        if (line.nStage >= 1 && line.nStage <= STAGE_COUNT)
+            bOnPath[line.nStage] = true;
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        if (bOnPath[n])
+            json.String(SCHOOL_LEVEL_NAMES[n - 1]);
+    json.EndArray();
+    json.Key("error");
+    strError.IsEmpty() ? json.Null() : json.String(strError);
     json.EndObject();
     return json.Text();
 }
@@ -171,6 +205,34 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
         }
     }
     g_strAnswer = AnswerOf(result, strError, bBirthInvalid);
+    return g_strAnswer.c_str();
+}
+
+// The résumé form of one calculation, from kesvar-cli's options as for
+// KesvarCalculate, --calendar, --from, --school and --heading included.
+EMSCRIPTEN_KEEPALIVE const char* KesvarResume(const char* pArgs, int nLength)
+{
+    RequestTexts texts;
+    CString strError;
+    std::vector<HistoryLine> lines;
+    std::vector<ResumeRow> rows;
+    if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
+        HistoryRequest request;
+        CalendarDay today;
+        ResumeSettings settings;
+        if (BuildRequest(texts, request, today, strError) && BuildResumeSettings(texts, settings, strError)) {
+            UseToday(today);
+            CHistoryData history;
+            CalculationResult result;
+            if (Calculate(request, history, result)) {
+                HistoryLinesFromRows(result, lines);
+                MakeResumeRows(lines, Clock::Today(), settings, rows);
+            } else {
+                strError = result.strMessage.c_str();
+            }
+        }
+    }
+    g_strAnswer = ResumeAnswerOf(rows, lines, strError);
     return g_strAnswer.c_str();
 }
 

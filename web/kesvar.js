@@ -11,7 +11,7 @@ const Kesvar = (() => {
   const SINGLE = {
     birth: "--birth", final: "--final", outcome: "--outcome",
     highSchool: "--high-school", vocational: "--vocational", university: "--university",
-    path: "--path", today: "--today",
+    path: "--path", today: "--today", calendar: "--calendar", from: "--from",
   };
   const COUNTS = { retake: "--retake", repeat: "--repeat" };
 
@@ -28,8 +28,11 @@ const Kesvar = (() => {
       } else if (key === "options") {
         if (!Array.isArray(value)) return { error: "options: 項目名の配列を指定してください" };
         for (const label of value) args.push("--option", String(label));
-      } else if (key === "ages") {
-        if (value) args.push("--ages");
+      } else if (key === "ages" || key === "heading") {
+        if (value) args.push(`--${key}`);
+      } else if (key === "schools") {
+        if (typeof value !== "object") return { error: `${key}: 段階ごとの学校名を { "高校": "…" } の形で指定してください` };
+        for (const [level, name] of Object.entries(value)) args.push("--school", `${level}=${name}`);
       } else {
         return { error: `不明な項目です: ${key}` };
       }
@@ -87,6 +90,15 @@ const Kesvar = (() => {
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
   }
 
+  // The résumé form: the rows as the page's view and kesvar-cli's
+  // --format resume show them, and the school levels on the path.
+  function resume(request) {
+    const { args, error } = argumentsOf({ ...request, today: request?.today ?? browserToday() });
+    if (error) return { rows: [], levels: [], error };
+    const bytes = packArguments(args);
+    return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarResume(pointer, bytes.length))));
+  }
+
   // The CSV file kesvar-cli writes for a history text.
   function historyCsv(text) {
     return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
@@ -99,6 +111,7 @@ const Kesvar = (() => {
 
   const api = {
     calculate,
+    resume,
     historyCsv,
     convertEra,
     get choices() { return choices; },
@@ -272,8 +285,10 @@ window.Kesvar = Kesvar;
   }
 
   function recalculate() {
-    showResult(Kesvar.calculate(requestFromForm()));
+    const request = requestFromForm();
+    showResult(Kesvar.calculate(request));
     $("status").textContent = "";
+    document.dispatchEvent(new CustomEvent("kesvar:request", { detail: request }));
   }
 
   // Digits only, as in the window's number edits; full-width ones, as a
@@ -357,4 +372,136 @@ window.Kesvar = Kesvar;
     $("converter").addEventListener("change", onConverterInput);
     convert();
   });
+})();
+
+
+// The résumé form's view: the same history in one calendar, with the
+// schools' names, from the chosen start; copied as rows or lines, and what
+// the page prints when chosen.
+(() => {
+  const STORAGE_KEY = "kesvar.resume";
+  const $ = (id) => document.getElementById(id);
+  const LEVELS = ["小学校", "中学校", "高校", "短大", "専門学校", "大学", "修士課程", "博士課程"];
+  const PLACEHOLDERS = { 高校: "例: 東京都立○○高等学校", 大学: "例: ○○大学　経済学部　経済学科" };
+
+  let request = null;
+  let rows = [];
+
+  function settings() {
+    const schools = {};
+    for (const level of LEVELS) {
+      const name = $(`school-${level}`).value.trim();
+      if (name) schools[level] = name;
+    }
+    return {
+      calendar: $("resume-calendar").value, from: $("resume-from").value,
+      heading: $("resume-heading").checked, schools,
+    };
+  }
+
+  function save() {
+    try {
+      localStorage.setItem(STORAGE_KEY, JSON.stringify({ ...settings(), print: $("resume-print").checked }));
+    } catch {
+      // Storage may be switched off; the view works without it.
+    }
+  }
+
+  function restore() {
+    let state = null;
+    try {
+      state = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? "null");
+    } catch {
+      // A damaged entry leaves the defaults.
+    }
+    if (!state || typeof state !== "object") return;
+    for (const [id, key] of [["resume-calendar", "calendar"], ["resume-from", "from"]]) {
+      const select = $(id);
+      if ([...select.options].some((option) => option.value === state[key])) select.value = state[key];
+    }
+    if (typeof state.heading === "boolean") $("resume-heading").checked = state.heading;
+    if (typeof state.print === "boolean") $("resume-print").checked = state.print;
+    for (const level of LEVELS) {
+      const name = state.schools?.[level];
+      if (typeof name === "string") $(`school-${level}`).value = name;
+    }
+  }
+
+  function buildNameFields() {
+    const list = $("resume-schools");
+    for (const level of LEVELS) {
+      const id = `school-${level}`;
+      const field = Object.assign(document.createElement("div"), { className: "resume-school" });
+      field.dataset.level = level;
+      const label = Object.assign(document.createElement("label"), { htmlFor: id, textContent: `${level}名` });
+      const input = Object.assign(document.createElement("input"), { id, type: "text", maxLength: 100 });
+      input.placeholder = PLACEHOLDERS[level] ?? "";
+      field.append(label, input);
+      list.append(field);
+    }
+  }
+
+  function cell(tag, text) {
+    return Object.assign(document.createElement(tag), { textContent: text });
+  }
+
+  function show(answer) {
+    rows = answer.rows;
+    const body = $("resume-rows");
+    body.replaceChildren(...rows.map((row) => {
+      const line = document.createElement("tr");
+      line.append(cell("td", row.year), cell("td", row.month), cell("td", row.text));
+      if (!row.year) line.className = "resume-heading-row";
+      return line;
+    }));
+    // Names of schools off the path are kept, out of sight and out of reach.
+    for (const field of document.querySelectorAll(".resume-school")) {
+      field.hidden = !answer.levels.includes(field.dataset.level);
+      field.querySelector("input").disabled = field.hidden;
+    }
+    $("resume-error").hidden = answer.error === null;
+    $("resume-error").textContent = answer.error ?? "";
+    for (const id of ["resume-copy-rows", "resume-copy-lines"]) $(id).disabled = answer.error !== null;
+  }
+
+  function update() {
+    if (request) show(Kesvar.resume({ ...request, ...settings() }));
+  }
+
+  const asRows = () => rows.map((row) => `${row.year}\t${row.month}\t${row.text}`).join("\n") + "\n";
+  // 平成14年3月　○○大学　卒業; the heading alone on its line.
+  const asLines = () => rows.map((row) => {
+    if (!row.year) return row.text;
+    return `${row.year}年${row.month ? `${row.month}月` : ""}　${row.text}`;
+  }).join("\n") + "\n";
+
+  async function copy(text, message) {
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      const area = Object.assign(document.createElement("textarea"), { value: text });
+      document.body.append(area);
+      area.select();
+      document.execCommand("copy");
+      area.remove();
+    }
+    $("resume-status").textContent = message;
+  }
+
+  function onChange() {
+    update();
+    save();
+    $("resume-status").textContent = "";
+  }
+
+  buildNameFields();
+  restore();
+  document.addEventListener("kesvar:request", (event) => {
+    request = event.detail;
+    update();
+  });
+  $("resume-settings").addEventListener("input", onChange);
+  $("resume-settings").addEventListener("change", onChange);
+  $("resume-copy-rows").addEventListener("click", () => copy(asRows(), "タブ区切りの行をコピーしました。"));
+  $("resume-copy-lines").addEventListener("click", () => copy(asLines(), "行をコピーしました。"));
 })();

@@ -124,6 +124,66 @@ TEST_F(KesvarCliTest, RefusalsAndUnusableInputHaveTheirStatusAndNoOutput)
     }
 }
 
+TEST_F(KesvarCliTest, OnePersonAsTheResumeForm)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strOut;
+    } cases[] = {
+        { { "--birth", "1980-01-01", "--format", "resume", "--from", U8(u8"高校"), "--calendar", U8(u8"和暦"),
+            "--heading", "--school", U8(u8"高校=東京都立○○高等学校"), "--school",
+            U8(u8"大学=○○大学　経済学部　経済学科") },
+          Lines({ u8"\t\t学歴", u8"平成7\t4\t東京都立○○高等学校　入学", u8"平成10\t3\t東京都立○○高等学校　卒業",
+                  u8"平成10\t4\t○○大学　経済学部　経済学科　入学", u8"平成14\t3\t○○大学　経済学部　経済学科　卒業" }) },
+        // A student in the last year: --today decides what is still expected.
+        { { "--birth", "2004-06-01", "--final", U8(u8"修士"), "--format", "resume", "--from",
+            U8(u8"最終学歴"), "--today", "2026-12-15" },
+          Lines({ u8"2023\t4\t大学入学", u8"2027\t3\t大学卒業見込み" }) },
+        { { "--birth", "2004-06-01", "--final", U8(u8"修士"), "--format", "resume", "--from",
+            U8(u8"中学校卒業"), "--today", "2027-04-01" },
+          Lines({ u8"2020\t3\t中学校卒業", u8"2020\t4\t高校入学", u8"2023\t3\t高校卒業", u8"2023\t4\t大学入学",
+                  u8"2027\t3\t大学卒業", u8"2027\t4\t大学院入学", u8"2029\t3\t大学院修士修了見込み" }) },
+        { { "--birth", "1980-01-01", "--format", "resume-csv", "--from", U8(u8"最終学歴"), "--school",
+            U8(u8"大学=Ａ大学,経済学部") },
+          U8(u8"\uFEFF年,月,学歴,エラー\r\n1998,4,\"Ａ大学,経済学部　入学\",\r\n"
+             u8"2002,3,\"Ａ大学,経済学部　卒業\",\r\n") },
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(run.strOut, c.strOut);
+    }
+    for (const std::string& strWrong :
+         { U8(u8"--calendar=旧暦"), U8(u8"--from=大学"), U8(u8"--school=東京都立○○高等学校") }) {
+        const CliRun run = Run({ "--birth", "1980-01-01", "--format", "resume", strWrong });
+        EXPECT_EQ(run.nStatus, 2) << strWrong;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_NE(run.strErr.find(strWrong.substr(0, strWrong.find('='))), std::string::npos) << run.strErr;
+    }
+}
+
+TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
+{
+    m_scratch.Write("sheet.csv", U8(u8"氏名,生年月日,最終学歴,状態,高校名,大学名\r\n"
+                                    u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\"\r\n"
+                                    u8"佐藤,1980-02-30,大学,卒業,,\r\n"
+                                    u8"鈴木,2008-06-01,高校,卒業,,\r\n"));
+    const CliRun run = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume-csv", "--from",
+                             U8(u8"高校"), "--calendar", U8(u8"和暦"), "--today", "2026-12-15", "--jobs", "2" });
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, U8(u8"\uFEFF氏名,年,月,学歴,エラー\r\n"
+                             u8"山田　太郎,平成7,4,東京都立○○高等学校　入学,\r\n"
+                             u8"山田　太郎,平成10,3,東京都立○○高等学校　卒業,\r\n"
+                             u8"山田　太郎,平成10,4,\"○○大学,経済学部　入学\",\r\n"
+                             u8"山田　太郎,平成14,3,\"○○大学,経済学部　卒業\",\r\n"
+                             u8"佐藤,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                             u8"昭和55年1月1日、S55.1.1)\r\n"
+                             u8"鈴木,令和6,4,高校入学,\r\n"
+                             u8"鈴木,令和9,3,高校卒業見込み,\r\n"));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人、6行、エラー1件" }));
+}
+
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
                               u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001\r\n"
                               u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\"\r\n"
