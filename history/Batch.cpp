@@ -57,7 +57,7 @@ int CBatchRun::Run(BatchCounts& counts)
         m_guess.SawBom();
     if (!bHeader)
         return m_reader.Failed() ? BATCH_READ_FAILED : BATCH_NO_HEADER;
-    if (!m_layout.Read(header, m_guess.Of(header)))
+    if (!m_layout.Read(header, m_guess.Of(header), IsResumeFormat(m_settings.style.format)))
         return BATCH_NO_BIRTH_COLUMN;
 
     std::string strStart;

@@ -18,6 +18,11 @@ enum class OutputFormat
     ResumeCsv // the same rows in CSV
 };
 
+inline bool IsResumeFormat(OutputFormat format)
+{
+    return format == OutputFormat::Resume || format == OutputFormat::ResumeCsv;
+}
+
 struct OutputStyle
 {
     OutputFormat format = OutputFormat::Text;

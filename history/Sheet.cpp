@@ -89,7 +89,7 @@ std::vector<CString> Entries(const CString& strList)
 
 } // namespace
 
-bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding)
+bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, bool bSchoolNames)
 {
     m_columns.clear();
     m_copied = CopiedColumns();
@@ -102,6 +102,8 @@ bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enc
         while (!strName.empty() && strName.front() == ' ')
             strName.erase(0, 1);
         m_columns.push_back(Identify(strName.c_str()));
+        if (m_columns.back().nKind == COLUMN_SCHOOL && !bSchoolNames)
+            m_columns.back().nKind = COLUMN_COPIED;
         if (m_columns.back().nKind == COLUMN_COPIED) {
             m_copied.names.push_back(header[i]);
             m_copied.positions.push_back(i);
@@ -113,7 +115,7 @@ bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enc
 
 CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style)
     : m_layout(layout), m_base(base), m_writer(style),
-      m_bResume(style.format == OutputFormat::Resume || style.format == OutputFormat::ResumeCsv),
+      m_bResume(IsResumeFormat(style.format)),
       m_copied(layout.Copied())
 {
 }

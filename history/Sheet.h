@@ -33,8 +33,9 @@ struct SheetColumn
 class CSheetLayout
 {
 public:
-    // Reads the header row. False when it has no birth-date column.
-    bool Read(const std::vector<std::string>& header, TextEncoding encoding);
+    // Reads the header row. False when it has no birth-date column. The
+    // school-name columns are read for the résumé form, otherwise copied.
+    bool Read(const std::vector<std::string>& header, TextEncoding encoding, bool bSchoolNames = false);
 
     const std::vector<SheetColumn>& Columns() const { return m_columns; }
     const CopiedColumns& Copied() const { return m_copied; }

@@ -45,6 +45,24 @@ TEST(SheetLayoutTest, ColumnsAreNamedByTheWindowsLabelsOrTheOptionNames)
     EXPECT_FALSE(layout.Read({ "氏名", "誕生日" }, TextEncoding::Cp932));
 }
 
+TEST(SheetLayoutTest, SchoolNamesAreReadForTheResumeFormAndOtherwiseCopied)
+{
+    const std::vector<std::string> header = { "氏名", "生年月日", "小学校名", "高校名", "修士課程名", "博士課程名" };
+    for (bool bSchoolNames : { false, true }) {
+        CSheetLayout layout;
+        ASSERT_TRUE(layout.Read(header, TextEncoding::Cp932, bSchoolNames));
+        const int nStages[] = { STAGE_ELEMENTARY, STAGE_HIGH_SCHOOL, STAGE_MASTER, STAGE_DOCTOR };
+        for (size_t i = 0; i < std::size(nStages); ++i) {
+            const SheetColumn& column = layout.Columns()[i + 2];
+            EXPECT_EQ(column.nKind, bSchoolNames ? COLUMN_SCHOOL : COLUMN_COPIED) << header[i + 2];
+            if (bSchoolNames) {
+                EXPECT_EQ(column.nArgument, nStages[i]) << header[i + 2];
+            }
+        }
+        EXPECT_EQ(layout.Copied().positions.size(), bSchoolNames ? 1u : 5u);
+    }
+}
+
 TEST(EncodingGuessTest, DecidedByTheFirstRowBeyondAscii)
 {
     const std::vector<std::string> ascii = { "birth", "1980-01-01" };
