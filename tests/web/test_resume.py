@@ -1,0 +1,184 @@
+"""The page's résumé form view in headless Chromium: the rows beside the
+history, the calendar switch, the start, school names kept across a reload,
+the copied rows, the printed page and Kesvar.resume against kesvar-cli.
+
+    KESVAR_HTML=build/web/kesvar.html KESVAR_CLI=build/native/bin/kesvar-cli \
+        /usr/bin/python3 -m unittest tests/web/test_resume.py
+"""
+
+import json
+import os
+import subprocess
+import unittest
+from pathlib import Path
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+from browser import Browser
+
+HTML = Path(os.environ.get("KESVAR_HTML", "build/web/kesvar.html")).resolve()
+CLI = os.environ.get("KESVAR_CLI", "")
+
+SETTLED = """
+const done = arguments[arguments.length - 1];
+Kesvar.ready.then(() => requestAnimationFrame(() => done(true)), (e) => done(String(e)));
+"""
+
+# The window's defaults: born 1980-01-01, university graduate.
+DEFAULT_ROWS = [
+    ["", "", "学歴"],
+    ["1986", "4", "小学校入学"], ["1992", "3", "小学校卒業"],
+    ["1992", "4", "中学校入学"], ["1995", "3", "中学校卒業"],
+    ["1995", "4", "高校入学"], ["1998", "3", "高校卒業"],
+    ["1998", "4", "大学入学"], ["2002", "3", "大学卒業"],
+]
+JAPANESE_YEARS = ["", "昭和61", "平成4", "平成4", "平成7", "平成7", "平成10", "平成10", "平成14"]
+
+
+class ResumeViewTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def setUp(self):
+        self.open_page()
+        self.driver.execute_script("localStorage.clear()")
+        self.open_page()
+
+    def open_page(self):
+        self.driver.get(HTML.as_uri())
+        self.assertIs(self.driver.execute_async_script(SETTLED), True)
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def choose(self, element_id, text):
+        Select(self.element(element_id)).select_by_visible_text(text)
+
+    def type_into(self, element_id, text):
+        field = self.element(element_id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(text if text else Keys.DELETE)
+
+    def rows(self):
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('#resume-rows tr')]
+                .map((row) => [...row.cells].map((cell) => cell.textContent));""")
+
+    def name_fields(self):
+        return self.driver.execute_script("""
+            return [...document.querySelectorAll('.resume-school')]
+                .filter((field) => !field.hidden).map((field) => field.querySelector('label').textContent);""")
+
+    def test_view_follows_the_history_and_its_switches(self):
+        self.assertEqual(self.rows(), DEFAULT_ROWS)
+        self.assertEqual(self.name_fields(), ["小学校名", "中学校名", "高校名", "大学名"])
+        self.choose("resume-calendar", "和暦 (平成14)")
+        self.assertEqual([row[0] for row in self.rows()], JAPANESE_YEARS)
+        self.choose("resume-from", "高校入学から")
+        self.assertEqual(self.rows()[1], ["平成7", "4", "高校入学"])
+        self.element("resume-heading").click()
+        self.assertEqual(self.rows()[0], ["平成7", "4", "高校入学"])
+        # The history's own inputs drive the view.
+        self.choose("final", "大学院博士")
+        self.assertEqual(self.rows()[-1], ["平成19", "3", "大学院博士修了"])
+        self.assertEqual(self.name_fields(), ["小学校名", "中学校名", "高校名", "大学名", "修士課程名", "博士課程名"])
+        self.choose("resume-from", "最終学歴の入学から")
+        self.assertEqual([row[2] for row in self.rows()], ["大学院入学", "大学院修士修了", "大学院博士修了"])
+        self.choose("final", "中学校")
+        self.assertEqual(self.name_fields(), ["小学校名", "中学校名"])
+
+    def test_names_typed_are_shown_and_remembered_across_a_reload(self):
+        self.choose("resume-calendar", "和暦 (平成14)")
+        self.type_into("school-高校", "東京都立○○高等学校")
+        self.type_into("school-大学", "○○大学　経済学部")
+        rows = self.rows()
+        self.assertEqual(rows[5:], [["平成7", "4", "東京都立○○高等学校　入学"], ["平成10", "3", "東京都立○○高等学校　卒業"],
+                                    ["平成10", "4", "○○大学　経済学部　入学"], ["平成14", "3", "○○大学　経済学部　卒業"]])
+        self.open_page()
+        self.assertEqual(self.element("school-高校").get_attribute("value"), "東京都立○○高等学校")
+        self.assertEqual(self.element("school-大学").get_attribute("value"), "○○大学　経済学部")
+        self.assertEqual(Select(self.element("resume-calendar")).first_selected_option.text, "和暦 (平成14)")
+        self.assertEqual(self.rows(), rows)
+        # A name off the path is kept for when the path comes back to it.
+        self.choose("final", "中学校")
+        self.choose("final", "大学")
+        self.assertEqual(self.rows(), rows)
+
+    def test_copies_tab_separated_rows_and_plain_lines(self):
+        self.type_into("school-大学", "○○大学")
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        cases = [("resume-copy-rows", "\t\t学歴\n" + "".join(f"{y}\t{m}\t{t}\n" for y, m, t in DEFAULT_ROWS[1:7])
+                  + "1998\t4\t○○大学　入学\n2002\t3\t○○大学　卒業\n"),
+                 ("resume-copy-lines", "学歴\n1986年4月　小学校入学\n1992年3月　小学校卒業\n1992年4月　中学校入学\n"
+                  "1995年3月　中学校卒業\n1995年4月　高校入学\n1998年3月　高校卒業\n1998年4月　○○大学　入学\n"
+                  "2002年3月　○○大学　卒業\n")]
+        for button, expected in cases:
+            self.driver.execute_script("document.getElementById('resume-status').textContent = ''")
+            self.element(button).click()
+            WebDriverWait(self.driver, 5).until(lambda d: self.element("resume-status").text)
+            copied = self.driver.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0]('error: ' + e))")
+            self.assertEqual(copied, expected, button)
+
+    def test_prints_the_form_when_chosen(self):
+        shown = """return ['inputs', 'result', 'resume', 'resume-table', 'resume-settings']
+            .map((id) => getComputedStyle(document.getElementById(id)).display !== 'none');"""
+        try:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+            self.assertEqual(self.driver.execute_script(shown), [True, True, True, True, True])
+            self.element("resume-print").click()
+            self.assertEqual(self.driver.execute_script(shown), [False, False, True, True, False])
+            self.open_page()
+            self.assertTrue(self.element("resume-print").is_selected())
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+    def test_script_interface(self):
+        resume = "return Kesvar.resume(JSON.parse(arguments[0]))"
+        request = {"birth": "2004-06-01", "final": "修士", "calendar": "和暦", "from": "中学校卒業",
+                   "heading": True, "schools": {"高校": "東京都立○○高等学校", "大学": "Ａ大学,経済学部"},
+                   "today": "2026-12-15"}
+        result = self.driver.execute_script(resume, json.dumps(request))
+        self.assertIsNone(result["error"])
+        self.assertEqual(result["rows"], [
+            {"year": "", "month": "", "text": "学歴"},
+            {"year": "令和2", "month": "3", "text": "中学校卒業"},
+            {"year": "令和2", "month": "4", "text": "東京都立○○高等学校　入学"},
+            {"year": "令和5", "month": "3", "text": "東京都立○○高等学校　卒業"},
+            {"year": "令和5", "month": "4", "text": "Ａ大学,経済学部　入学"},
+            {"year": "令和9", "month": "3", "text": "Ａ大学,経済学部　卒業見込み"},
+        ])
+        for wrong, error in (({"calendar": "旧暦"}, "--calendar「旧暦」: 一覧にありません"),
+                             ({"schools": "高校"}, "schools: 段階ごとの学校名を { \"高校\": \"…\" } の形で指定してください"),
+                             ({"schools": {"幼稚園": "○○"}}, "--school「幼稚園=○○」")):
+            result = self.driver.execute_script(resume, json.dumps(wrong))
+            self.assertEqual(result["rows"], [])
+            self.assertTrue(result["error"].startswith(error), result["error"])
+        if not CLI:
+            return
+        # The same rows as kesvar-cli's --format resume.
+        for request, args in (
+                (request, ["--birth", "2004-06-01", "--final", "修士", "--calendar", "和暦", "--from", "中学校卒業",
+                           "--heading", "--school", "高校=東京都立○○高等学校", "--school", "大学=Ａ大学,経済学部",
+                           "--today", "2026-12-15"]),
+                ({"birth": "1980-01-01", "final": "大学院博士", "outcome": "2年目に中退", "from": "最終学歴",
+                  "today": "2026-12-15"},
+                 ["--birth", "1980-01-01", "--final", "大学院博士", "--outcome", "2年目に中退", "--from", "最終学歴",
+                  "--today", "2026-12-15"])):
+            result = self.driver.execute_script(resume, json.dumps(request))
+            cli = subprocess.run([CLI, "--format", "resume", *args], capture_output=True, timeout=30, check=True)
+            self.assertEqual("".join(f"{r['year']}\t{r['month']}\t{r['text']}\n" for r in result["rows"]),
+                             cli.stdout.decode("utf-8"))
+
+
+if __name__ == "__main__":
+    unittest.main()
