@@ -43,3 +43,4 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
 ' _ "$root" "$work"
 echo "screenshots.sh: docs/kesvar.png, docs/dorvanta.png, docs/kesvar-144dpi.png"
 /usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs
+/usr/bin/python3 scripts/resume_screenshot.py build/web/kesvar.html docs
