@@ -390,7 +390,7 @@ window.Kesvar = Kesvar;
   function settings() {
     const schools = {};
     for (const level of LEVELS) {
-      const name = $(`school-${level}`).value.trim();
+      const name = $(`school-${level}`).value;
       if (name) schools[level] = name;
     }
     return {

@@ -182,6 +182,16 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                              u8"鈴木,令和6,4,高校入学,\r\n"
                              u8"鈴木,令和9,3,高校卒業見込み,\r\n"));
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人、6行、エラー1件" }));
+
+    // As text: persons apart by an empty line, a bad row by its number.
+    const CliRun text = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from", U8(u8"高校"),
+                              "--today", "2026-12-15" });
+    EXPECT_EQ(text.nStatus, 1);
+    EXPECT_EQ(text.strOut, Lines({ u8"1995\t4\t東京都立○○高等学校　入学", u8"1998\t3\t東京都立○○高等学校　卒業",
+                                   u8"1998\t4\t○○大学,経済学部　入学", u8"2002\t3\t○○大学,経済学部　卒業", u8"",
+                                   u8"3行目: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                   u8"昭和55年1月1日、S55.1.1)",
+                                   u8"", u8"2024\t4\t高校入学", u8"2027\t3\t高校卒業見込み", u8"" }));
 }
 
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
