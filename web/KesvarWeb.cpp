@@ -93,6 +93,35 @@ void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int n
     json.EndArray();
 }
 
+// The final levels (list indices) that offer each input of one kind.
+void AppendOffers(JsonText& json, const char* pszName, int nFirstInput, int nCount)
+{
+    json.Key(pszName).BeginArray();
+    for (int nInput = nFirstInput; nInput < nFirstInput + nCount; ++nInput) {
+        json.BeginArray();
+        for (int nLevel = 0; nLevel < LEVEL_COUNT; ++nLevel)
+            if (IsOffered(nLevel, nInput))
+                json.Number(nLevel);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+// What each final level offers: the page greys out the rest.
+void AppendOffered(JsonText& json)
+{
+    json.Key("offers").BeginObject();
+    AppendOffers(json, "retake", INPUT_RETAKE, STAGE_COUNT);
+    AppendOffers(json, "repeat", INPUT_REPEAT, STAGE_COUNT);
+    AppendOffers(json, "options", INPUT_OPTION, OPTION_COUNT);
+    AppendOffers(json, "showAge", INPUT_SHOW_AGE, 1);
+    AppendOffers(json, "highSchool", INPUT_HIGH_SCHOOL_COURSE, 1);
+    AppendOffers(json, "vocational", INPUT_VOCATIONAL_COURSE, 1);
+    AppendOffers(json, "university", INPUT_UNIVERSITY_COURSE, 1);
+    AppendOffers(json, "path", INPUT_PATH, 1);
+    json.EndObject();
+}
+
 } // namespace
 
 extern "C" {
@@ -113,6 +142,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "retakeLabels", RETAKE_LABELS, STAGE_COUNT);
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
+    AppendOffered(json);
     const CHistoryData defaults;
     json.Key("defaults").BeginObject();
     json.Key("year").Number(defaults.m_nBirthYear);

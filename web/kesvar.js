@@ -119,25 +119,6 @@ window.Kesvar = Kesvar;
   const $ = (id) => document.getElementById(id);
   const form = $("inputs");
 
-  // Final levels (list index 0 to 7) for which a control is enabled.
-  const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
-  const ALL = range(0, 7);
-  const FROM_JUNIOR_HIGH = range(1, 7);
-  const FROM_HIGH_SCHOOL = range(2, 7);
-  const JUNIOR_COLLEGE_PATHS = [3, 5, 6, 7];
-  const VOCATIONAL_PATHS = range(4, 7);
-  const FROM_UNIVERSITY = range(5, 7);
-  const FROM_MASTER = range(6, 7);
-  const DOCTOR_ONLY = [7];
-  // By stage, elementary school first.
-  const COUNT_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, JUNIOR_COLLEGE_PATHS,
-    VOCATIONAL_PATHS, FROM_UNIVERSITY, FROM_MASTER, DOCTOR_ONLY];
-  // In the order of the option labels.
-  const OPTION_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, FROM_UNIVERSITY, FROM_UNIVERSITY,
-    FROM_MASTER, FROM_MASTER, DOCTOR_ONLY, FROM_MASTER, DOCTOR_ONLY];
-  const COURSE_LEVELS = { highSchool: FROM_HIGH_SCHOOL, vocational: VOCATIONAL_PATHS,
-    university: FROM_UNIVERSITY, path: FROM_UNIVERSITY };
-
   const LISTS = { era: "eras", final: "levels", outcome: "outcomes", highSchool: "highSchool",
     vocational: "vocational", university: "university", path: "paths" };
   const DATE_IDS = ["year", "month", "day"];
@@ -249,13 +230,15 @@ window.Kesvar = Kesvar;
     return request;
   }
 
-  // Inputs that cannot matter for the final level are disabled; they keep their values.
+  // Inputs the final level does not offer (the engine's table) are disabled;
+  // they keep their values.
   function applyEnableRule() {
     const level = Number($("final").value);
+    const offers = choices.offers;
     const enable = (element, levels) => { element.disabled = !levels.includes(level); };
-    for (const input of countInputs()) enable(input, COUNT_LEVELS[Number(input.dataset.stage)]);
-    optionInputs().forEach((input, i) => enable(input, OPTION_LEVELS[i]));
-    for (const [id, levels] of Object.entries(COURSE_LEVELS)) enable($(id), levels);
+    for (const input of countInputs()) enable(input, offers[input.dataset.count][Number(input.dataset.stage)]);
+    optionInputs().forEach((input, i) => enable(input, offers.options[i]));
+    for (const id of ["highSchool", "vocational", "university", "path"]) enable($(id), offers[id][0]);
   }
 
   function showResult(result) {
