@@ -2,6 +2,7 @@
 // the structured answers as JSON text.
 #include "Calculation.h"
 #include "EraConversion.h"
+#include "HistoryLines.h"
 #include "HistoryRequest.h"
 #include "JsonText.h"
 #include "RequestText.h"
@@ -49,34 +50,36 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     return true;
 }
 
-bool IsRefusal(const std::string& strMessage)
-{
-    for (int nRefusal : { REFUSAL_BROADCAST_TO_GRADUATE, REFUSAL_NOT_TECHNICAL_COLLEGE, REFUSAL_NO_ADVANCED_COURSE })
-        if (strMessage == RefusalMessage(nRefusal))
-            return true;
-    return false;
-}
-
 std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
 {
     JsonText json;
     json.BeginObject();
-    json.Key("text").String(result.bDone ? result.strText.GetString() : "");
+    json.Key("text").String(result.bDone ? HistoryText(result.lines, result.presentAge).GetString() : "");
     json.Key("lines").BeginArray();
-    for (const HistoryRow& row : result.rows) {
+    std::string strPart;
+    for (const HistoryLine& line : result.lines) {
         json.BeginObject();
-        json.Key("text").String(row.strText.c_str());
-        json.Key("year").Number(row.nYear);
-        json.Key("era").String(row.strEraYear.c_str());
+        strPart.clear();
+        HistoryLines::AppendLine(line, strPart);
+        json.Key("text").String(strPart.c_str());
+        json.Key("year").Number(line.nYear);
+        strPart.clear();
+        HistoryLines::AppendEraYear(line, strPart);
+        json.Key("era").String(strPart.c_str());
         json.Key("month");
-        row.nMonth != 0 ? json.Number(row.nMonth) : json.Null();
-        json.Key("event").String(row.strEvent.c_str());
+        line.nMonth != 0 ? json.Number(line.nMonth) : json.Null();
+        json.Key("event").String(line.strEvent.GetString());
         json.Key("age");
-        row.bAge ? json.Number(row.nAge) : json.Null();
+        line.bAge ? json.Number(line.nAge) : json.Null();
         json.EndObject();
     }
     json.EndArray();
-    json.Key("presentAge").String(result.strPresentAge.c_str());
+    strPart.clear();
+    if (result.bDone)
+        HistoryLines::AppendPresentAge(result.presentAge, strPart);
+    json.Key("presentAge").String(strPart.c_str());
+    // The CSV file kesvar-cli writes for this history.
+    json.Key("csv").String(result.bDone ? HistoryCsvFile(result.lines, result.presentAge).c_str() : "");
     json.Key("error");
     result.bDone ? json.Null() : json.String(strError);
     if (bBirthInvalid)
@@ -161,13 +164,6 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     return g_strAnswer.c_str();
 }
 
-// The CSV file kesvar-cli writes for a history as the result box shows it.
-EMSCRIPTEN_KEEPALIVE const char* KesvarHistoryCsv(const char* pszHistoryText)
-{
-    g_strAnswer = HistoryCsvFile(pszHistoryText);
-    return g_strAnswer.c_str();
-}
-
 // Dorvanta's result lines for a typed year in calendar nEra.
 EMSCRIPTEN_KEEPALIVE const char* KesvarConvertEra(const char* pszYear, int nEra)
 {
@@ -193,8 +189,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
             CHistoryData history;
             if (!Calculate(request, history, result))
                 strError = result.strMessage.c_str();
-            // A day the date check rejects is the birth date's fault.
-            bBirthInvalid = !result.bDone && !IsRefusal(result.strMessage);
+            bBirthInvalid = result.nBirthRefusal != BIRTH_ACCEPTED;
         } else {
             HistoryRequest birth;
             bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);

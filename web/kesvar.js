@@ -82,14 +82,9 @@ const Kesvar = (() => {
 
   function calculate(request) {
     const { args, error } = argumentsOf({ ...request, today: request?.today ?? browserToday() });
-    if (error) return { text: "", lines: [], presentAge: "", error };
+    if (error) return { text: "", lines: [], presentAge: "", csv: "", error };
     const bytes = packArguments(args);
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
-  }
-
-  // The CSV file kesvar-cli writes for a history text.
-  function historyCsv(text) {
-    return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
   }
 
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
@@ -99,7 +94,6 @@ const Kesvar = (() => {
 
   const api = {
     calculate,
-    historyCsv,
     convertEra,
     get choices() { return choices; },
   };
@@ -334,7 +328,7 @@ window.Kesvar = Kesvar;
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
-    $("save-csv").addEventListener("click", () => download("MyHistory.csv", Kesvar.historyCsv(last.text), "text/csv;charset=utf-8"));
+    $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);
