@@ -1,6 +1,5 @@
 #include "ResumeForm.h"
 
-#include <cstdlib>
 #include <cstring>
 
 const LPCSTR RESUME_CALENDAR_NAMES[RESUME_CALENDAR_COUNT] = { "西暦", "和暦" };
@@ -204,62 +203,4 @@ bool BuildResumeSettings(const RequestTexts& texts, ResumeSettings& settings, CS
         settings.strSchools[nStage - 1] = CleanName(pEquals + 1);
     }
     return true;
-}
-
-void HistoryLinesFromRows(const CalculationResult& result, std::vector<HistoryLine>& lines)
-{
-    // What the event text starts with, longest first where one name starts another.
-    static const struct
-    {
-        LPCSTR pszName;
-        int nStage;
-    } kStageNames[] = {
-        { "小学校", STAGE_ELEMENTARY }, { "中学校", STAGE_JUNIOR_HIGH }, { "高校", STAGE_HIGH_SCHOOL },
-        { "高専", STAGE_HIGH_SCHOOL },  { "高等教育課程", STAGE_HIGH_SCHOOL }, { "短大", STAGE_JUNIOR_COLLEGE },
-        { "専門学校", STAGE_VOCATIONAL }, { "大学院修士", STAGE_MASTER },  { "大学院博士", STAGE_DOCTOR },
-        { "大学院", STAGE_MASTER },     { "大学", STAGE_UNIVERSITY },
-    };
-    static const struct
-    {
-        LPCSTR pszEnd;
-        int nEvent;
-    } kEventEnds[] = {
-        { "編入", EVENT_TRANSFER_ENTRY }, { "入学", EVENT_ENTRY },   { "卒業", EVENT_GRADUATION },
-        { "中退", EVENT_DROPOUT },        { "除籍", EVENT_STRUCK_OFF },     { "院修士修了", EVENT_COMPLETION },
-        { "院博士修了", EVENT_COMPLETION },
-    };
-    lines.clear();
-    for (const HistoryRow& row : result.rows) {
-        HistoryLine line = {};
-        line.pszEra = "";
-        line.nYear = row.nYear;
-        line.nMonth = row.nMonth;
-        line.strEvent = row.strEvent.c_str();
-        line.bAge = row.bAge;
-        line.nAge = row.nAge;
-        for (LPCSTR pszEra : { "明治", "大正", "昭和", "平成", "令和" }) {
-            const size_t nLength = std::strlen(pszEra);
-            if (row.strEraYear.compare(0, nLength, pszEra) == 0) {
-                line.pszEra = pszEra;
-                line.nEraYear = row.strEraYear.compare(nLength, std::strlen("元"), "元") == 0
-                                  ? 1
-                                  : std::atoi(row.strEraYear.c_str() + nLength);
-            }
-        }
-        for (const auto& stage : kStageNames) {
-            if (row.strEvent.compare(0, std::strlen(stage.pszName), stage.pszName) == 0) {
-                line.nStage = stage.nStage;
-                break;
-            }
-        }
-        line.nEvent = line.strEvent == "高等教育課程修了" ? EVENT_UPPER_SECONDARY
-                                                         : EVENT_ENTRY; // the doctoral course named alone
-        for (const auto& end : kEventEnds) {
-            const size_t nLength = std::strlen(end.pszEnd);
-            if (row.strEvent.size() >= nLength
-                && row.strEvent.compare(row.strEvent.size() - nLength, std::string::npos, end.pszEnd) == 0)
-                line.nEvent = end.nEvent;
-        }
-        lines.push_back(line);
-    }
 }

@@ -3,8 +3,8 @@
 // the first row where the writer wants the column to start.
 #pragma once
 
-#include "Calculation.h"
 #include "HistoryRecord.h"
+#include "RequestText.h"
 
 #include <vector>
 
@@ -60,7 +60,3 @@ bool BuildResumeSettings(const RequestTexts& texts, ResumeSettings& settings, CS
 // A level as --school names it (小学校 … 博士課程, or a final-level text):
 // its stage; 0 when it is none of them.
 int FindSchoolLevel(const CString& strText);
-
-// Stands in for the engine's records until the engine makes them: the
-// records of a result read from the result box's text.
-void HistoryLinesFromRows(const CalculationResult& result, std::vector<HistoryLine>& lines);

@@ -203,7 +203,7 @@ TEST(ResumeFormTest, OptionsAreReadOrRefusedByName)
     }
 }
 
-// Through the calculation: the engine's lines as records.
+// Through the calculation: the engine's records.
 class ResumeCalculationTest : public ::testing::Test
 {
 protected:
@@ -220,9 +220,7 @@ protected:
         EXPECT_TRUE(BuildRequest(texts, request, unused, strError) && BuildResumeSettings(texts, settings, strError))
             << strError.GetString();
         EXPECT_TRUE(Calculate(request, m_history, m_result)) << m_result.strMessage;
-        std::vector<HistoryLine> lines;
-        HistoryLinesFromRows(m_result, lines);
-        return Rows(lines, today, settings);
+        return Rows(m_result.lines, today, settings);
     }
 
     CHistoryData m_history;
