@@ -152,6 +152,16 @@ const std::string& CPersonJob::EngineValue(size_t nColumn, const std::string& st
     return last.strValue;
 }
 
+// The résumé form's settings of the row, for its writer.
+bool CPersonJob::ReadResume(CString& strError)
+{
+    ResumeSettings resume;
+    if (!BuildResumeSettings(m_texts, resume, strError))
+        return false;
+    m_writer.SetResume(resume);
+    return true;
+}
+
 bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request)
 {
     m_strError.clear();
@@ -225,12 +235,9 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
     }
     CalendarDay today;
     CString strError;
-    ResumeSettings resume;
-    if (!BuildRequest(m_texts, request, today, strError)
-        || (m_bResume && !BuildResumeSettings(m_texts, resume, strError))) {
+    if (!BuildRequest(m_texts, request, today, strError) || (m_bResume && !ReadResume(strError))) {
         m_strError = strError.GetString();
         return false;
     }
-    m_writer.SetResume(resume);
     return true;
 }

@@ -76,6 +76,7 @@ public:
 
 private:
     bool ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request);
+    bool ReadResume(CString& strError);
     const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);
 
     struct LastValue
