@@ -351,7 +351,6 @@ window.Kesvar = Kesvar;
   });
 })();
 
-
 // The résumé form's view: the same history in one calendar, with the
 // schools' names, from the chosen start; copied as rows or lines, and what
 // the page prints when chosen.
