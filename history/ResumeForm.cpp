@@ -31,19 +31,26 @@ bool IsEntry(const HistoryLine& line)
     return line.nEvent == EVENT_ENTRY || line.nEvent == EVENT_TRANSFER_ENTRY;
 }
 
-// The last school's entry; the doctoral course entered after the master's
-// is the same graduate school, entered at the master's.
+// The doctoral course entered after the master's: the same graduate school
+// going on, not a school of its own.
+bool IsContinued(const std::vector<HistoryLine>& lines, size_t nLine)
+{
+    if (lines[nLine].nStage != STAGE_DOCTOR || !IsEntry(lines[nLine]))
+        return false;
+    for (size_t i = 0; i < nLine; ++i)
+        if (lines[i].nStage == STAGE_MASTER)
+            return true;
+    return false;
+}
+
+// The last school's entry.
 size_t LastSchoolStart(const std::vector<HistoryLine>& lines, size_t nEnd)
 {
-    size_t nStart = nEnd;
-    for (size_t i = 0; i < nEnd; ++i) {
-        if (!IsEntry(lines[i]))
-            continue;
-        const bool bContinued = lines[i].nStage == STAGE_DOCTOR && nStart < nEnd && lines[nStart].nStage == STAGE_MASTER;
-        if (!bContinued)
+    size_t nStart = 0;
+    for (size_t i = 0; i < nEnd; ++i)
+        if (IsEntry(lines[i]) && !IsContinued(lines, i))
             nStart = i;
-    }
-    return nStart < nEnd ? nStart : 0;
+    return nStart;
 }
 
 // The first line the column shows of those before nEnd. A start beyond them
@@ -91,11 +98,11 @@ CString YearText(const HistoryLine& line, int nCalendar)
 }
 
 // What happened at a named school, as a résumé words it.
-CString NamedEvent(const HistoryLine& line)
+CString NamedEvent(const HistoryLine& line, bool bContinued)
 {
     switch (line.nEvent) {
     case EVENT_ENTRY:
-        return line.nStage == STAGE_DOCTOR ? "進学" : "入学";
+        return bContinued ? "進学" : "入学";
     case EVENT_TRANSFER_ENTRY: {
         // 大学3年編入: the year of the course entered.
         const char* p = line.strEvent.GetString();
@@ -117,11 +124,14 @@ CString NamedEvent(const HistoryLine& line)
     return line.strEvent; // 高等教育課程修了 says it all
 }
 
-CString EventText(const HistoryLine& line, const ResumeSettings& settings, bool bAhead)
+CString EventText(const std::vector<HistoryLine>& lines, size_t nLine, const ResumeSettings& settings, bool bAhead)
 {
+    const HistoryLine& line = lines[nLine];
     const bool bNamed = line.nStage >= 1 && line.nStage <= STAGE_COUNT
                      && !settings.strSchools[line.nStage - 1].IsEmpty();
-    CString strText = bNamed ? settings.strSchools[line.nStage - 1] + kSeparator + NamedEvent(line) : line.strEvent;
+    CString strText = bNamed ? settings.strSchools[line.nStage - 1] + kSeparator
+                                   + NamedEvent(line, IsContinued(lines, nLine))
+                             : line.strEvent;
     if (bAhead)
         strText += "見込み";
     return strText;
@@ -171,7 +181,7 @@ void MakeResumeRows(const std::vector<HistoryLine>& lines, const CalendarDay& to
         row.strYear = YearText(line, settings.nCalendar);
         if (line.nMonth != 0)
             row.strMonth.Format("%d", line.nMonth);
-        row.strText = EventText(line, settings, IsLeaving(line) && IsAhead(line, today));
+        row.strText = EventText(lines, i, settings, IsLeaving(line) && IsAhead(line, today));
         rows.push_back(row);
     }
 }

@@ -125,8 +125,8 @@ TEST(ResumeFormTest, ANamedSchoolsRowsSayWhatHappenedThere)
         { Line(2001, "平成", 13, 0, STAGE_UNIVERSITY, EVENT_STRUCK_OFF, "大学除籍"), "○○大学", "○○大学　除籍" },
         { Line(2001, "平成", 13, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, "大学3年編入"), "○○大学",
           "○○大学　3年次編入学" },
-        { Line(2006, "平成", 18, 4, STAGE_DOCTOR, EVENT_ENTRY, "大学院博士"), "○○大学大学院　博士後期課程",
-          "○○大学大学院　博士後期課程　進学" },
+        { Line(2006, "平成", 18, 4, STAGE_DOCTOR, EVENT_ENTRY, "大学院博士"), "○○大学大学院　博士課程",
+          "○○大学大学院　博士課程　入学" },
         { Line(2009, "平成", 21, 3, STAGE_DOCTOR, EVENT_COMPLETION, "大学院博士修了"), "○○大学大学院",
           "○○大学大学院　修了" },
         { Line(1999, "平成", 11, 3, STAGE_HIGH_SCHOOL, EVENT_UPPER_SECONDARY, "高等教育課程修了"), "○○高専",
@@ -138,6 +138,21 @@ TEST(ResumeFormTest, ANamedSchoolsRowsSayWhatHappenedThere)
         settings.strSchools[c.line.nStage - 1] = c.pszName;
         EXPECT_EQ(Texts(Rows({ c.line }, kToday, settings)), std::vector<std::string>{ c.pszText });
     }
+}
+
+TEST(ResumeFormTest, TheDoctoralCourseAfterTheMastersIsGoneOnTo)
+{
+    ResumeSettings settings;
+    settings.strSchools[STAGE_MASTER - 1] = "○○大学大学院　博士前期課程";
+    settings.strSchools[STAGE_DOCTOR - 1] = "○○大学大学院　博士後期課程";
+    const std::vector<HistoryLine> lines = {
+        Line(2004, "平成", 16, 4, STAGE_MASTER, EVENT_ENTRY, "大学院入学"),
+        Line(2006, "平成", 18, 3, STAGE_MASTER, EVENT_COMPLETION, "大学院修士修了"),
+        Line(2006, "平成", 18, 4, STAGE_DOCTOR, EVENT_ENTRY, "大学院博士"),
+    };
+    EXPECT_EQ(Texts(Rows(lines, kToday, settings)),
+              (std::vector<std::string>{ "○○大学大学院　博士前期課程　入学", "○○大学大学院　博士前期課程　修了",
+                                         "○○大学大学院　博士後期課程　進学" }));
 }
 
 TEST(ResumeFormTest, TheHeadingComesFirstWhenChosen)
