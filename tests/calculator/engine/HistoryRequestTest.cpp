@@ -1,10 +1,12 @@
 #include "FixedToday.h"
+#include "HistoryInvariants.h"
 #include "HistoryRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -404,4 +406,47 @@ TEST(HistoryRequestTest, LeaveOutsideItsRange)
               plain);
     EXPECT_EQ(Exit([](HistoryRequest& r) { r.nLeaveMonths[STAGE_UNIVERSITY - 1] = INT_MAX; }, STAGE_UNIVERSITY),
               (YearMonth{ 2012, 3 }));
+}
+
+// Random requests of every kind with random months of leave: each history
+// stays well formed, and no date comes earlier than without the leave.
+TEST(HistoryRequestTest, LeaveSweep)
+{
+    FixedToday today(2026, 12, 15);
+    std::mt19937 random(20261215);
+    const auto pick = [&random](int nFrom, int nTo) { return std::uniform_int_distribution<int>(nFrom, nTo)(random); };
+    for (int nRun = 0; nRun < 5000; ++nRun) {
+        HistoryRequest request;
+        request.nBirthYear = pick(1930, 2015);
+        request.nBirthMonth = pick(1, 12);
+        request.nBirthDay = pick(1, 28);
+        request.nFinalLevel = pick(0, LEVEL_COUNT - 1);
+        request.nOutcome = pick(0, OUTCOME_COUNT - 1);
+        request.nHighSchoolCourse = pick(0, HIGH_SCHOOL_COURSE_COUNT - 1);
+        request.nVocationalCourse = pick(0, VOCATIONAL_COURSE_COUNT - 1);
+        request.nUniversityCourse = pick(0, UNIVERSITY_COURSE_COUNT - 1);
+        request.nPath = pick(0, PATH_COUNT - 1);
+        for (int n = 0; n < STAGE_COUNT; ++n) {
+            request.nRetakeYears[n] = pick(0, 1);
+            request.nRepeatYears[n] = pick(0, 1);
+        }
+        for (BOOL& bOption : request.bOptions)
+            bOption = pick(0, 3) == 0;
+        CHistoryData without;
+        if (ApplyRequest(request, without) != REFUSAL_NONE)
+            continue;
+        without.MakeHistory();
+        for (int n = FIRST_LEAVE_STAGE; n <= STAGE_COUNT; ++n)
+            request.nLeaveMonths[n - 1] = pick(0, 2) == 0 ? pick(1, LEAVE_MONTHS_MAX) : 0;
+        CHistoryData with;
+        ASSERT_EQ(ApplyRequest(request, with), REFUSAL_NONE);
+        with.MakeHistory();
+        ASSERT_EQ(history_invariants::HistoryFault(with), "") << "run " << nRun;
+        for (int n = STAGE_ELEMENTARY; n != STAGE_END; n = with.Stage(n).nNextStage) {
+            const StageData& a = without.Stage(n);
+            const StageData& b = with.Stage(n);
+            ASSERT_GE(b.nEntryYear * 12 + b.nEntryMonth, a.nEntryYear * 12 + a.nEntryMonth) << "run " << nRun;
+            ASSERT_GE(b.nExitYear * 12 + b.nExitMonth, a.nExitYear * 12 + a.nExitMonth) << "run " << nRun;
+        }
+    }
 }
