@@ -2,6 +2,7 @@
 // the structured answers as JSON text.
 #include "Calculation.h"
 #include "EraConversion.h"
+#include "HistoryLines.h"
 #include "HistoryRequest.h"
 #include "JsonText.h"
 #include "RequestText.h"
@@ -49,34 +50,36 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     return true;
 }
 
-bool IsRefusal(const std::string& strMessage)
-{
-    for (int nRefusal : { REFUSAL_BROADCAST_TO_GRADUATE, REFUSAL_NOT_TECHNICAL_COLLEGE, REFUSAL_NO_ADVANCED_COURSE })
-        if (strMessage == RefusalMessage(nRefusal))
-            return true;
-    return false;
-}
-
 std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
 {
     JsonText json;
     json.BeginObject();
-    json.Key("text").String(result.bDone ? result.strText.GetString() : "");
+    json.Key("text").String(result.bDone ? HistoryText(result.lines, result.presentAge).GetString() : "");
     json.Key("lines").BeginArray();
-    for (const HistoryRow& row : result.rows) {
+    std::string strPart;
+    for (const HistoryLine& line : result.lines) {
         json.BeginObject();
-        json.Key("text").String(row.strText.c_str());
-        json.Key("year").Number(row.nYear);
-        json.Key("era").String(row.strEraYear.c_str());
+        strPart.clear();
+        HistoryLines::AppendLine(line, strPart);
+        json.Key("text").String(strPart.c_str());
+        json.Key("year").Number(line.nYear);
+        strPart.clear();
+        HistoryLines::AppendEraYear(line, strPart);
+        json.Key("era").String(strPart.c_str());
         json.Key("month");
-        row.nMonth != 0 ? json.Number(row.nMonth) : json.Null();
-        json.Key("event").String(row.strEvent.c_str());
+        line.nMonth != 0 ? json.Number(line.nMonth) : json.Null();
+        json.Key("event").String(line.strEvent.GetString());
         json.Key("age");
-        row.bAge ? json.Number(row.nAge) : json.Null();
+        line.bAge ? json.Number(line.nAge) : json.Null();
         json.EndObject();
     }
     json.EndArray();
-    json.Key("presentAge").String(result.strPresentAge.c_str());
+    strPart.clear();
+    if (result.bDone)
+        HistoryLines::AppendPresentAge(result.presentAge, strPart);
+    json.Key("presentAge").String(strPart.c_str());
+    // The CSV file kesvar-cli writes for this history.
+    json.Key("csv").String(result.bDone ? HistoryCsvFile(result.lines, result.presentAge).c_str() : "");
     json.Key("error");
     result.bDone ? json.Null() : json.String(strError);
     if (bBirthInvalid)
@@ -91,6 +94,35 @@ void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int n
     for (int i = 0; i < nCount; ++i)
         json.String(pTexts[i]);
     json.EndArray();
+}
+
+// The final levels (list indices) that offer each input of one kind.
+void AppendOffers(JsonText& json, const char* pszName, int nFirstInput, int nCount)
+{
+    json.Key(pszName).BeginArray();
+    for (int nInput = nFirstInput; nInput < nFirstInput + nCount; ++nInput) {
+        json.BeginArray();
+        for (int nLevel = 0; nLevel < LEVEL_COUNT; ++nLevel)
+            if (IsOffered(nLevel, nInput))
+                json.Number(nLevel);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+// What each final level offers: the page greys out the rest.
+void AppendOffered(JsonText& json)
+{
+    json.Key("offers").BeginObject();
+    AppendOffers(json, "retake", INPUT_RETAKE, STAGE_COUNT);
+    AppendOffers(json, "repeat", INPUT_REPEAT, STAGE_COUNT);
+    AppendOffers(json, "options", INPUT_OPTION, OPTION_COUNT);
+    AppendOffers(json, "showAge", INPUT_SHOW_AGE, 1);
+    AppendOffers(json, "highSchool", INPUT_HIGH_SCHOOL_COURSE, 1);
+    AppendOffers(json, "vocational", INPUT_VOCATIONAL_COURSE, 1);
+    AppendOffers(json, "university", INPUT_UNIVERSITY_COURSE, 1);
+    AppendOffers(json, "path", INPUT_PATH, 1);
+    json.EndObject();
 }
 
 } // namespace
@@ -114,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
     AppendList(json, "leaveLabels", LEAVE_LABELS, LEAVE_STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
+    AppendOffered(json);
     const CHistoryData defaults;
     json.Key("defaults").BeginObject();
     json.Key("year").Number(defaults.m_nBirthYear);
@@ -129,13 +162,6 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     json.EndObject();
     json.EndObject();
     g_strAnswer = json.Text();
-    return g_strAnswer.c_str();
-}
-
-// The CSV file kesvar-cli writes for a history as the result box shows it.
-EMSCRIPTEN_KEEPALIVE const char* KesvarHistoryCsv(const char* pszHistoryText)
-{
-    g_strAnswer = HistoryCsvFile(pszHistoryText);
     return g_strAnswer.c_str();
 }
 
@@ -164,8 +190,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
             CHistoryData history;
             if (!Calculate(request, history, result))
                 strError = result.strMessage.c_str();
-            // A day the date check rejects is the birth date's fault.
-            bBirthInvalid = !result.bDone && !IsRefusal(result.strMessage);
+            bBirthInvalid = result.nBirthRefusal != BIRTH_ACCEPTED;
         } else {
             HistoryRequest birth;
             bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);

@@ -82,14 +82,9 @@ const Kesvar = (() => {
 
   function calculate(request) {
     const { args, error } = argumentsOf({ ...request, today: request?.today ?? browserToday() });
-    if (error) return { text: "", lines: [], presentAge: "", error };
+    if (error) return { text: "", lines: [], presentAge: "", csv: "", error };
     const bytes = packArguments(args);
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
-  }
-
-  // The CSV file kesvar-cli writes for a history text.
-  function historyCsv(text) {
-    return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
   }
 
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
@@ -99,7 +94,6 @@ const Kesvar = (() => {
 
   const api = {
     calculate,
-    historyCsv,
     convertEra,
     get choices() { return choices; },
   };
@@ -118,25 +112,6 @@ window.Kesvar = Kesvar;
   const STORAGE_KEY = "kesvar.inputs";
   const $ = (id) => document.getElementById(id);
   const form = $("inputs");
-
-  // Final levels (list index 0 to 7) for which a control is enabled.
-  const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
-  const ALL = range(0, 7);
-  const FROM_JUNIOR_HIGH = range(1, 7);
-  const FROM_HIGH_SCHOOL = range(2, 7);
-  const JUNIOR_COLLEGE_PATHS = [3, 5, 6, 7];
-  const VOCATIONAL_PATHS = range(4, 7);
-  const FROM_UNIVERSITY = range(5, 7);
-  const FROM_MASTER = range(6, 7);
-  const DOCTOR_ONLY = [7];
-  // By stage, elementary school first.
-  const COUNT_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, JUNIOR_COLLEGE_PATHS,
-    VOCATIONAL_PATHS, FROM_UNIVERSITY, FROM_MASTER, DOCTOR_ONLY];
-  // In the order of the option labels.
-  const OPTION_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, FROM_UNIVERSITY, FROM_UNIVERSITY,
-    FROM_MASTER, FROM_MASTER, DOCTOR_ONLY, FROM_MASTER, DOCTOR_ONLY];
-  const COURSE_LEVELS = { highSchool: FROM_HIGH_SCHOOL, vocational: VOCATIONAL_PATHS,
-    university: FROM_UNIVERSITY, path: FROM_UNIVERSITY };
 
   const LISTS = { era: "eras", final: "levels", outcome: "outcomes", highSchool: "highSchool",
     vocational: "vocational", university: "university", path: "paths" };
@@ -260,13 +235,15 @@ window.Kesvar = Kesvar;
     return request;
   }
 
-  // Inputs that cannot matter for the final level are disabled; they keep their values.
+  // Inputs the final level does not offer (the engine's table) are disabled;
+  // they keep their values.
   function applyEnableRule() {
     const level = Number($("final").value);
+    const offers = choices.offers;
     const enable = (element, levels) => { element.disabled = !levels.includes(level); };
-    for (const input of countInputs()) enable(input, COUNT_LEVELS[Number(input.dataset.stage)]);
-    optionInputs().forEach((input, i) => enable(input, OPTION_LEVELS[i]));
-    for (const [id, levels] of Object.entries(COURSE_LEVELS)) enable($(id), levels);
+    for (const input of countInputs()) enable(input, offers[input.dataset.count][Number(input.dataset.stage)]);
+    optionInputs().forEach((input, i) => enable(input, offers.options[i]));
+    for (const id of ["highSchool", "vocational", "university", "path"]) enable($(id), offers[id][0]);
   }
 
   function showResult(result) {
@@ -362,7 +339,7 @@ window.Kesvar = Kesvar;
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
-    $("save-csv").addEventListener("click", () => download("MyHistory.csv", Kesvar.historyCsv(last.text), "text/csv;charset=utf-8"));
+    $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);
