@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,10 @@ const char kHelp[] =
     "  kesvar-cli --birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15\n"
     "  kesvar-cli --birth S55.4.2 --final 修士 --retake 大学=1 --option 大学院は秋季入学\n"
     "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n";
+
+// What a run without arguments says.
+const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] または kesvar-cli --csv FILE [オプション]\r\n"
+                      "オプションの一覧は kesvar-cli --help で表示されます";
 
 const char kPrefix[] = "kesvar-cli: ";
 
@@ -238,7 +243,9 @@ public:
         const long long nRate = dSeconds > 0 ? static_cast<long long>(nPersons / dSeconds) : 0;
         char szLine[160];
         if (m_nTotalBytes > 0) {
-            const double dDone = static_cast<double>(nBytesRead) / static_cast<double>(m_nTotalBytes);
+            // UTF-16 is read as UTF-8, which may take more bytes.
+            const double dDone =
+                std::min(1.0, static_cast<double>(nBytesRead) / static_cast<double>(m_nTotalBytes));
             const int nBar = static_cast<int>(dDone * 20);
             const long long nLeft = dDone > 0 ? static_cast<long long>(dSeconds * (1 - dDone) / dDone) : 0;
             std::snprintf(szLine, sizeof szLine, "\r[%.*s%.*s] %3d%%  %lld人/秒  残り %lld:%02lld ", nBar,
@@ -289,6 +296,8 @@ int CCli::Fail(int nStatus, const CString& strMessage)
 int CCli::Run(const std::vector<std::string>& args)
 {
     CString strError;
+    if (args.empty())
+        return Fail(CLI_USAGE, kUsage);
     if (!ReadArguments(args, m_settings, strError))
         return Fail(CLI_USAGE, strError + "\r\n使い方は kesvar-cli --help で表示されます");
     m_console.SetEncoding(m_settings.encoding);
@@ -369,20 +378,24 @@ int CCli::RunSheet()
     if (!target)
         return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
 
-    CCsvReader reader(*source);
     BatchCounts counts;
+    CString strProblem;
     int nBatch;
     {
         std::unique_ptr<CTerminalProgress> progress;
         if (m_console.IsTerminal())
             progress = std::make_unique<CTerminalProgress>(m_console, nSize);
-        nBatch = RunBatch(reader, batch, *target, progress.get(), counts);
+        nBatch = RunBatch(*source, batch, *target, progress.get(), counts, strProblem);
     }
     switch (nBatch) {
     case BATCH_NO_HEADER:
         return Fail(CLI_USAGE, "入力に見出しの行がありません");
     case BATCH_NO_BIRTH_COLUMN:
         return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
+    case BATCH_INPUT_TWICE:
+        return Fail(CLI_USAGE, strProblem);
+    case BATCH_WORKBOOK:
+        return Fail(CLI_USAGE, "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください");
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
@@ -391,7 +404,13 @@ int CCli::RunSheet()
     if (!target->Finish())
         return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
     CString strSummary;
-    strSummary.Format("%lld人、%lld行、エラー%lld件", counts.nPersons, counts.nLines, counts.nErrors);
+    strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
+                      counts.nLines, counts.nErrors);
+    if (counts.nReplaced > 0) {
+        CString strReplaced;
+        strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
+        strSummary += strReplaced;
+    }
     Say(strSummary);
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }

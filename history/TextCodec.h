@@ -36,6 +36,18 @@ bool IsUtf8(const char* pText, size_t nLength, bool bCutEnd = false);
 
 bool IsAscii(const char* pText, size_t nLength);
 
+// Whether the bytes are well-formed Shift-JIS (code page 932): ASCII,
+// half-width katakana, and lead bytes each followed by a trail byte.
+bool IsCp932(const char* pText, size_t nLength);
+
+// The encoding a sample of text is most likely in, weighing both over all
+// of its non-ASCII text: the one with fewer bytes it cannot read; between
+// two that read it all, UTF-8 when it holds characters beyond two bytes
+// (kana, kanji, ①), otherwise Shift-JIS half-width katakana, which often
+// happen to be well-formed UTF-8, unless the text reads as Latin letters.
+// A character cut short by the end of the sample does not count.
+TextEncoding GuessEncoding(const char* pText, size_t nLength);
+
 #ifdef _WIN32
 std::wstring ToWide(TextEncoding from, const char* pText, size_t nLength);
 std::string FromWide(TextEncoding to, const wchar_t* pText, size_t nLength);
