@@ -108,19 +108,10 @@ TextEncoding TextCodec::GuessEncoding(const char* pText, size_t nLength)
             ++(p[i] <= 0xC3 ? nUtf8Latin : nUtf8Other);
         i += nChar > 0 ? static_cast<size_t>(nChar) : 1;
     }
-    long long nCp932Bad = 0;
-    for (size_t i = 0; i < nLength; ++i) {
-        if (p[i] < 0x80 || IsHalfWidthKatakana(p[i]))
-            continue;
-        if (IsCp932Lead(p[i]) && i + 1 == nLength)
-            break;
-        if (IsCp932Lead(p[i]) && IsCp932Trail(p[i + 1]))
-            ++i;
-        else
-            ++nCp932Bad;
-    }
-    if (nUtf8Bad != nCp932Bad)
-        return nUtf8Bad < nCp932Bad ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    // Shift-JIS text seldom makes a well-formed UTF-8 character of three
+    // bytes, while its half-width katakana often make ones of two.
+    if (nUtf8Bad > 0)
+        return nUtf8Wide > nUtf8Bad ? TextEncoding::Utf8 : TextEncoding::Cp932;
     if (nUtf8Wide > 0 || nUtf8Latin + nUtf8Other == 0)
         return TextEncoding::Utf8;
     return nUtf8Latin > nUtf8Other ? TextEncoding::Utf8 : TextEncoding::Cp932;

@@ -40,11 +40,11 @@ bool IsAscii(const char* pText, size_t nLength);
 // half-width katakana, and lead bytes each followed by a trail byte.
 bool IsCp932(const char* pText, size_t nLength);
 
-// The encoding a sample of text is most likely in, weighing both over all
-// of its non-ASCII text: the one with fewer bytes it cannot read; between
-// two that read it all, UTF-8 when it holds characters beyond two bytes
-// (kana, kanji, ①), otherwise Shift-JIS half-width katakana, which often
-// happen to be well-formed UTF-8, unless the text reads as Latin letters.
+// The encoding a sample of text is most likely in, weighing its characters
+// of three bytes and more in UTF-8 (kana, kanji, ①), which Shift-JIS text
+// seldom makes, against the bytes UTF-8 cannot read. Text that UTF-8 reads
+// with two-byte characters only is Shift-JIS half-width katakana, which often
+// happen to be well-formed UTF-8, unless it reads as Latin letters.
 // A character cut short by the end of the sample does not count.
 TextEncoding GuessEncoding(const char* pText, size_t nLength);
 
