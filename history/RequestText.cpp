@@ -195,20 +195,6 @@ CString EraSpanText(int nEra)
     return strText + strEnd;
 }
 
-// Why a birth date that has the form of one is not taken; empty when it is.
-CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today)
-{
-    const LocalDay day = { request.nBirthYear + ERA_OFFSETS[request.nEra], request.nBirthMonth, request.nBirthDay };
-    const EraSpan& span = kEraSpans[request.nEra];
-    if (span.first.nYear != 0 && (IsBefore(day, span.first) || (span.last.nYear != 0 && IsBefore(span.last, day))))
-        return EraSpanText(request.nEra);
-    if (IsBefore(day, kEarliestBirth))
-        return "1868年1月1日より前の日付です";
-    if (IsBefore(today.nYear != 0 ? today : Clock::Today(), day))
-        return "今日より後の日付です";
-    return CString();
-}
-
 bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError)
 {
     if (Normalized(text.strValue).IsEmpty()) {
@@ -411,6 +397,19 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         texts.flags.push_back({ strName, FLAG_SHOW_AGE, "1" });
         break;
     }
+}
+
+CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today)
+{
+    const LocalDay day = { request.nBirthYear + ERA_OFFSETS[request.nEra], request.nBirthMonth, request.nBirthDay };
+    const EraSpan& span = kEraSpans[request.nEra];
+    if (span.first.nYear != 0 && (IsBefore(day, span.first) || (span.last.nYear != 0 && IsBefore(span.last, day))))
+        return EraSpanText(request.nEra);
+    if (IsBefore(day, kEarliestBirth))
+        return "1868年1月1日より前の日付です";
+    if (IsBefore(today.nYear != 0 ? today : Clock::Today(), day))
+        return "今日より後の日付です";
+    return CString();
 }
 
 CString TrimSpaces(const CString& strText)

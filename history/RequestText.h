@@ -75,6 +75,10 @@ bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDa
 // h1.5.1: the calendar of the era list and the year as typed in it, as the
 // window takes them. False for another form or a day that does not exist.
 bool ParseBirthDate(const CString& strText, HistoryRequest& request);
+// Why a birth date that ParseBirthDate takes cannot be a birth date: it
+// lies outside its era, before 1868 or after today (all zero: by the clock).
+// Empty when it can.
+CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today);
 // The Western forms only.
 bool ParseCalendarDay(const CString& strText, CalendarDay& day);
 // A final-level list text, the short form of a count label (小学 … 博士) or
