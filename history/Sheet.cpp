@@ -91,6 +91,14 @@ std::string UniqueName(std::string strName, std::vector<std::string>& taken)
     return strUnique;
 }
 
+// "3列目" for the column at index 2.
+CString NumberedColumn(size_t nColumn)
+{
+    CString strName;
+    strName.Format("%d列目", static_cast<int>(nColumn + 1));
+    return strName;
+}
+
 bool Decodes(const std::string& strField, TextEncoding encoding)
 {
     return encoding == TextEncoding::Utf8 ? TextCodec::IsUtf8(strField.data(), strField.size())
@@ -148,7 +156,11 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
             }
         }
         bBirth = bBirth || column.nKind == COLUMN_BIRTH;
-        m_copied.names.push_back(UniqueName(TextCodec::Convert(encoding, TextEncoding::Utf8, header[i]), taken));
+        // A name in another encoding is never written as its bytes.
+        const std::string strName = Decodes(header[i], encoding)
+            ? TextCodec::Convert(encoding, TextEncoding::Utf8, header[i])
+            : Utf8Text(NumberedColumn(i));
+        m_copied.names.push_back(UniqueName(strName, taken));
         m_copied.positions.push_back(i);
     }
     return bBirth ? LAYOUT_FINE : LAYOUT_NO_BIRTH;
@@ -156,11 +168,7 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
 
 CString CSheetLayout::ColumnName(size_t nColumn) const
 {
-    if (nColumn < m_columns.size())
-        return m_columns[nColumn].strName;
-    CString strName;
-    strName.Format("%d列目", static_cast<int>(nColumn + 1));
-    return strName;
+    return nColumn < m_columns.size() ? m_columns[nColumn].strName : NumberedColumn(nColumn);
 }
 
 CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style)

@@ -87,6 +87,7 @@ TEST(SheetLayoutTest, CopiedNamesAreUniqueAndTrailingEmptyNamesAreNoColumns)
         { { "年齢", "年齢(入力)", "生年月日" }, { U8(u8"年齢(入力)"), U8(u8"年齢(入力)(2)"), U8(u8"生年月日") } },
         { { "生年月日", "氏名", "", " ", "　" }, { U8(u8"生年月日"), U8(u8"氏名") } },
         { { "生年月日", "", "氏名", "" }, { U8(u8"生年月日"), "", U8(u8"氏名") } },
+        { { "生年月日", "\xFF\xFE" }, { U8(u8"生年月日"), U8(u8"2列目") } }, // not Shift-JIS
     };
     for (const auto& c : cases) {
         CSheetLayout layout;
