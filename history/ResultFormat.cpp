@@ -178,8 +178,11 @@ void CResultWriter::AppendText(long long nRow, const CopiedColumns& copied, cons
         m_strScratch += "行目";
         AppendEngineText(m_strScratch.data(), m_strScratch.size(), strOut);
         if (!copied.positions.empty() && !FieldAt(fields, copied.positions[0]).empty()) {
+            // On the block's first line, whatever line breaks the cell holds.
+            std::string strFirst = FieldAt(fields, copied.positions[0]);
+            std::replace_if(strFirst.begin(), strFirst.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
             strOut += ' ';
-            AppendOutput(copied.encoding, FieldAt(fields, copied.positions[0]), strOut);
+            AppendOutput(copied.encoding, strFirst, strOut);
         }
         strOut += m_style.pszNewline;
     }

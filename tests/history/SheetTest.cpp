@@ -218,6 +218,10 @@ TEST_F(PersonJobTest, TextBlocksStartWithTheRowAndTheFirstColumn)
         Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"山田 太郎"), "1980-02-30" }, text, {}, TextEncoding::Utf8);
     EXPECT_EQ(strOut, U8(u8"2行目 山田 太郎\n生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
                          u8"昭和55年1月1日、S55.1.1)\n\n"));
+    // A cell of two lines stays on the block's first line.
+    EXPECT_EQ(Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"高橋\r\n二郎"), "1980-01-01" }, text, {}, TextEncoding::Utf8)
+                  .rfind(U8(u8"2行目 高橋  二郎\n西暦 1986年"), 0),
+              0u);
 }
 
 TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
