@@ -254,7 +254,7 @@ window.Kesvar = Kesvar;
     $("history").hidden = result.error !== null;
     $("refusal").hidden = result.error === null;
     if (result.error === null) $("history").textContent = result.text;
-    else $("refusal").textContent = birthError ? BIRTH_ERROR : result.error;
+    else $("refusal").textContent = birthError ? result.birthReason || BIRTH_ERROR : result.error;
     for (const id of ["copy", "save-text", "save-csv"]) $(id).disabled = result.error !== null;
     $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
   }

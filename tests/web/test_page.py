@@ -158,6 +158,15 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.element("birth-error").is_displayed())
         self.assert_history(DEFAULT_LINES)
 
+    def test_era_date_outside_its_era_shows_the_eras_span(self):
+        self.choose("era", "昭和")
+        self.type_into("year", "70")
+        self.assertEqual(self.element("year").get_attribute("aria-invalid"), "true")
+        self.assertEqual(self.element("refusal").text, "昭和は1926年12月25日から1989年1月7日までです")
+        self.type_into("year", "55")
+        self.assertEqual(self.element("year").get_attribute("aria-invalid"), "false")
+        self.assert_history(DEFAULT_LINES)
+
     def test_inputs_follow_the_final_level(self):
         def enabled(*ids):
             return [self.element(i).is_enabled() for i in ids]
