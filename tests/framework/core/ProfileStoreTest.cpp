@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -597,6 +598,71 @@ TEST(ProfileStoreTest, WriteWaitsForAReadUnderWay)
     EXPECT_TRUE(bWritten);
     EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\n");
     EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ "Kesvar.ini" });
+}
+
+// A snapshot takes every key from one save, while another copy saves a
+// consistent set of keys over and over.
+TEST(ProfileStoreTest, ASnapshotNeverMixesTwoSaves)
+{
+    TempFolder folder;
+    const fs::path path = folder / "Kesvar.ini";
+    const char* const keys[] = { "a", "b", "c", "d", "e", "f", "g", "h" };
+    const auto save = [&](int nValue) {
+        std::vector<ProfileEntry> entries;
+        for (const char* pszKey : keys)
+            entries.push_back({ pszKey, CString(std::to_string(nValue).c_str()) });
+        return CProfileStore(path).WriteProfileSection(V, entries);
+    };
+    ASSERT_TRUE(save(0));
+    std::atomic<bool> bStop{ false };
+    std::thread saver([&] {
+        for (int n = 1; !bStop; ++n)
+            save(n % 2 ? 1 : 2);
+    });
+    int nMixed = 0;
+    for (int nLoad = 0; nLoad < 300; ++nLoad) {
+        const CProfileSnapshot profile = CProfileStore(path).Read();
+        const int nFirst = profile.GetProfileInt(V, keys[0], -1);
+        for (const char* pszKey : keys)
+            nMixed += profile.GetProfileInt(V, pszKey, -1) != nFirst;
+    }
+    bStop = true;
+    saver.join();
+    EXPECT_EQ(nMixed, 0);
+}
+
+// Beyond the limit a file is damaged: it reads as empty, so every key has
+// its default, and a write starts it anew.
+TEST(ProfileStoreTest, AFileBeyondTheSizeLimitReadsAsEmpty)
+{
+    const std::string strKey = "[V]\r\nk=7\r\n";
+    const struct
+    {
+        const char* pszName;
+        size_t nPadding;
+        int nRead;
+        std::string strAfterWrite;
+    } cases[] = {
+        { "at the limit", PROFILE_SIZE_LIMIT - strKey.size(), 7, "" },
+        { "one byte beyond", PROFILE_SIZE_LIMIT - strKey.size() + 1, -1, "[V]\r\nk=8\r\n" },
+        { "20 MB", 20u << 20, -1, "[V]\r\nk=8\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TempFolder folder;
+        const fs::path path = folder / "Kesvar.ini";
+        // One long comment line: the size matters, not the number of lines.
+        WriteBytes(path, strKey + ";" + std::string(c.nPadding - 1, 'x'));
+        CProfileStore store(path);
+        EXPECT_EQ(store.Read().GetProfileInt("V", "k", -1), c.nRead);
+        EXPECT_EQ(store.GetProfileString("V", "k", "none"), CString(c.nRead == 7 ? "7" : "none"));
+        ASSERT_TRUE(store.WriteProfileString("V", "k", "8"));
+        if (!c.strAfterWrite.empty())
+            EXPECT_EQ(ReadBytes(path), c.strAfterWrite);
+        else
+            EXPECT_EQ(ReadBytes(path).size(), PROFILE_SIZE_LIMIT);
+        EXPECT_EQ(store.GetProfileInt("V", "k", -1), 8);
+    }
 }
 
 namespace {
