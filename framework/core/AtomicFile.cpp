@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -210,6 +211,26 @@ bool RenameOpenFile(HANDLE hFile, const NativePath& strName, DWORD& dwError)
     }
 }
 
+bool IsFolder(const NativePath& path)
+{
+    const DWORD dwAttributes = GetFileAttributesW(path.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsReadOnly(const NativePath& path)
+{
+    const DWORD dwAttributes = GetFileAttributesW(path.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool IsDiskFull(const NativePath& path)
+{
+    const NativePath strFolder = FolderOf(path);
+    ULARGE_INTEGER available = {};
+    return GetDiskFreeSpaceExW(strFolder.empty() ? L"." : strFolder.c_str(), &available, nullptr, nullptr)
+        && available.QuadPart == 0;
+}
+
 } // namespace
 
 FileRead ReadWholeFile(const NativePath& path, std::string& strContent, size_t nLimit)
@@ -249,6 +270,11 @@ bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTake
         return false;
     }
     m_hFile = hFile;
+    if (IsDiskFull(temporary)) {
+        m_problem = FileProblem::DiskFull;
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -428,6 +454,19 @@ void SyncFolder(const NativePath& path)
     close(fd);
 }
 
+bool IsFolder(const NativePath& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// No block left for this process (root may use the reserved ones).
+bool IsDiskFull(int fd)
+{
+    struct statvfs info;
+    return fstatvfs(fd, &info) == 0 && (geteuid() == 0 ? info.f_bfree : info.f_bavail) == 0;
+}
+
 } // namespace
 
 FileRead ReadWholeFile(const NativePath& path, std::string& strContent, size_t nLimit)
@@ -466,13 +505,24 @@ bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTake
     }
     // Held from here until renamed. A clean-up that took the new name before
     // the lock leaves fd without a name: then the next name is tried.
-    if (flock(fd, LOCK_EX) != 0 || !StillNamed(fd, temporary)) {
+    if (flock(fd, LOCK_EX) != 0) {
+        m_problem = ProblemOf(errno);
+        unlink(temporary.c_str());
+        close(fd);
+        return false;
+    }
+    if (!StillNamed(fd, temporary)) {
         close(fd);
         bTaken = true;
         return false;
     }
     KeepAttributes(fd, m_path);
     m_fd = fd;
+    if (IsDiskFull(fd)) {
+        m_problem = FileProblem::DiskFull;
+        Close();
+        return false;
+    }
     return true;
 }
 
@@ -538,12 +588,20 @@ bool CAtomicFileWriter::Open(const NativePath& path)
 #else
     m_path = ReplacedPath(path);
 #endif
+    // What can never be replaced fails before anything is written.
+#ifdef _WIN32
+    if (IsFolder(m_path) || IsReadOnly(m_path)) {
+#else
+    if (IsFolder(m_path)) {
+#endif
+        m_problem = FileProblem::NotWritable;
+        return false;
+    }
     RemoveLeftovers(m_path);
     for (int nAttempt = 0; nAttempt < TEMPORARY_ATTEMPTS; ++nAttempt) {
-        const NativePath temporary = TemporaryPath(m_path);
+        m_temporary = TemporaryPath(m_path);
         bool bTaken = false;
-        if (CreateTemporary(temporary, bTaken)) {
-            m_temporary = temporary;
+        if (CreateTemporary(m_temporary, bTaken)) {
             m_bOk = true;
             m_problem = FileProblem::None;
 #ifdef _WIN32
