@@ -1,28 +1,12 @@
 // Linked into every program to keep the static C++ runtime small. The
 // runtime's own versions of these functions pull in most of it: the verbose
 // terminate handler brings a symbol demangler, and the containers' error
-// helpers bring the exception classes, whose strings bring their own copy of
-// std::string and more. Together they were most of each program.
+// helpers format their messages. The helpers here throw the same standard
+// types, so a handler can tell them apart, each with a short fixed message.
 #include <cstdlib>
 #include <exception>
 #include <new>
-
-namespace {
-
-// A container's or string's refusal (a length beyond its maximum, a position
-// beyond its end). Handlers see it as any other unexpected exception; the
-// message stays available.
-class CLibraryError : public std::exception
-{
-public:
-    explicit CLibraryError(const char* pszWhat) : m_pszWhat(pszWhat) {}
-    const char* what() const noexcept override { return m_pszWhat; }
-
-private:
-    const char* m_pszWhat;
-};
-
-} // namespace
+#include <stdexcept>
 
 // An exception that escapes everything ends the program, as before, without
 // first printing its demangled type to a console the program may not have.
@@ -45,30 +29,29 @@ void __throw_bad_array_new_length()
     throw std::bad_array_new_length();
 }
 
-void __throw_length_error(const char* pszWhat)
+void __throw_length_error(const char*)
 {
-    throw CLibraryError(pszWhat);
+    throw std::length_error("length error");
 }
 
-void __throw_logic_error(const char* pszWhat)
+void __throw_logic_error(const char*)
 {
-    throw CLibraryError(pszWhat);
+    throw std::logic_error("logic error");
 }
 
-void __throw_invalid_argument(const char* pszWhat)
+void __throw_invalid_argument(const char*)
 {
-    throw CLibraryError(pszWhat);
+    throw std::invalid_argument("invalid argument");
 }
 
-void __throw_out_of_range(const char* pszWhat)
+void __throw_out_of_range(const char*)
 {
-    throw CLibraryError(pszWhat);
+    throw std::out_of_range("out of range");
 }
 
-// The format's arguments are left out of the message.
-void __throw_out_of_range_fmt(const char* pszFormat, ...)
+void __throw_out_of_range_fmt(const char*, ...)
 {
-    throw CLibraryError(pszFormat);
+    throw std::out_of_range("out of range");
 }
 
 } // namespace std
