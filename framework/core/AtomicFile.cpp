@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -183,34 +184,6 @@ bool MarkForDeletion(HANDLE hFile)
     return SetFileInformationByHandle(hFile, FileDispositionInfo, &info, sizeof info);
 }
 
-// A file that another program holds open at this moment (a second copy
-// reading it) cannot be replaced; such a read is over in a moment. Any other
-// refusal (a read-only file, no right) would refuse every time.
-constexpr int REPLACE_ATTEMPTS = 100;
-constexpr DWORD REPLACE_PAUSE_MS = 10;
-
-// Renames the open file over the target through its own handle, so that it
-// stays held, and no other program can take it, until it has its new name.
-// The target is named without a folder: it is the same folder.
-bool RenameOpenFile(HANDLE hFile, const NativePath& strName, DWORD& dwError)
-{
-    const size_t nBytes = sizeof(FILE_RENAME_INFO) + strName.size() * sizeof(wchar_t);
-    std::string buffer(nBytes, '\0');
-    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    pInfo->ReplaceIfExists = TRUE;
-    pInfo->RootDirectory = nullptr;
-    pInfo->FileNameLength = static_cast<DWORD>(strName.size() * sizeof(wchar_t));
-    std::copy(strName.begin(), strName.end(), pInfo->FileName);
-    for (int nAttempt = 1;; ++nAttempt) {
-        if (SetFileInformationByHandle(hFile, FileRenameInfo, pInfo, static_cast<DWORD>(nBytes)))
-            return true;
-        dwError = GetLastError();
-        if (dwError != ERROR_SHARING_VIOLATION || nAttempt == REPLACE_ATTEMPTS)
-            return false;
-        Sleep(REPLACE_PAUSE_MS);
-    }
-}
-
 bool IsFolder(const NativePath& path)
 {
     const DWORD dwAttributes = GetFileAttributesW(path.c_str());
@@ -229,6 +202,55 @@ bool IsDiskFull(const NativePath& path)
     ULARGE_INTEGER available = {};
     return GetDiskFreeSpaceExW(strFolder.empty() ? L"." : strFolder.c_str(), &available, nullptr, nullptr)
         && available.QuadPart == 0;
+}
+
+// The system's own name of a path, which a rename through a handle takes:
+// \??\C:\folder\name, or \??\UNC\server\share\name.
+NativePath SystemName(const NativePath& path)
+{
+    const DWORD nLength = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    NativePath full(nLength, L'\0');
+    full.resize(nLength ? GetFullPathNameW(path.c_str(), nLength, full.data(), nullptr) : 0);
+    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
+        return L"\\??\\" + full.substr(4);
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\??\\UNC\\" + full.substr(2);
+    return L"\\??\\" + full;
+}
+
+// A file that another program holds open at this moment (a second copy
+// reading it) cannot be replaced; such a read is over in a moment. The
+// system says so with a sharing violation, or denies access as it does for
+// a read-only file or a folder, which would refuse every time.
+constexpr int REPLACE_ATTEMPTS = 100;
+constexpr DWORD REPLACE_PAUSE_MS = 10;
+
+bool CanPassLater(DWORD dwError, const NativePath& target)
+{
+    return dwError == ERROR_SHARING_VIOLATION
+        || (dwError == ERROR_ACCESS_DENIED && !IsReadOnly(target) && !IsFolder(target));
+}
+
+// Renames the open file over the target through its own handle, so that it
+// stays held, and no other program can take it, until it has its new name.
+bool RenameOpenFile(HANDLE hFile, const NativePath& target, DWORD& dwError)
+{
+    const NativePath strName = SystemName(target);
+    const size_t nBytes = sizeof(FILE_RENAME_INFO) + strName.size() * sizeof(wchar_t);
+    std::vector<LONGLONG> buffer((nBytes + sizeof(LONGLONG) - 1) / sizeof(LONGLONG)); // aligned as its handle member needs
+    auto* pInfo = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    pInfo->ReplaceIfExists = TRUE;
+    pInfo->RootDirectory = nullptr;
+    pInfo->FileNameLength = static_cast<DWORD>(strName.size() * sizeof(wchar_t));
+    std::copy(strName.begin(), strName.end(), pInfo->FileName);
+    for (int nAttempt = 1;; ++nAttempt) {
+        if (SetFileInformationByHandle(hFile, FileRenameInfo, pInfo, static_cast<DWORD>(nBytes)))
+            return true;
+        dwError = GetLastError();
+        if (!CanPassLater(dwError, target) || nAttempt == REPLACE_ATTEMPTS)
+            return false;
+        Sleep(REPLACE_PAUSE_MS);
+    }
 }
 
 } // namespace
@@ -294,7 +316,7 @@ bool CAtomicFileWriter::Rename()
         return false;
     }
     DWORD dwError = 0;
-    if (!RenameOpenFile(hFile, NameOf(m_path), dwError)) {
+    if (!RenameOpenFile(hFile, m_path, dwError)) {
         m_problem = ProblemOf(dwError);
         return false;
     }

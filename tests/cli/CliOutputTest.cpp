@@ -142,7 +142,19 @@ TEST_F(CliOutputTest, DevicesAreWrittenDirectly)
     EXPECT_EQ(m_scratch.Names(), std::vector<std::string>{ "staff.csv" });
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+// A reader that has gone (| more closed early) ends the run without a word,
+// as it does on other systems.
+TEST_F(CliOutputTest, AClosedPipeEndsTheRunQuietly)
+{
+    m_scratch.Write("staff.csv", kSheet);
+    const CliRun run = RunKesvarCliIntoClosedPipe(m_scratch, { "--csv", m_scratch.Path("staff.csv") });
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "");
+}
+
+#else
 
 // Messages are UTF-8 whatever encoding the output has.
 TEST_F(CliOutputTest, StandardErrorIsUtf8WhateverTheOutputEncoding)
