@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,31 @@ TEST_F(CliOutputTest, StandardErrorIsUtf8WhateverTheOutputEncoding)
         EXPECT_EQ(run.nStatus, 2);
         EXPECT_EQ(run.strErr, U8(u8"kesvar-cli: ファイル出力に失敗しました: ") + m_scratch.Path("no/out.txt")
                                   + U8(u8" (フォルダーがありません)\n"));
+    }
+}
+
+// A write that fails on the way names its target, standard output too.
+TEST_F(CliOutputTest, AFailedWriteNamesItsTargetAndTheReason)
+{
+    const struct
+    {
+        const char* pszRedirect;
+        const char8_t* pszNamed;
+    } cases[] = {
+        { "-o /dev/full", u8"/dev/full" },
+        { ">/dev/full", u8"標準出力" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszRedirect);
+        const std::string strErr = m_scratch.StreamPath(".full.err");
+        const std::string strCommand = std::string(KESVAR_CLI_EXE) + " --birth 1980-01-01 " + c.pszRedirect + " 2>'"
+            + strErr + "'";
+        const int nWait = system(strCommand.c_str());
+        EXPECT_TRUE(WIFEXITED(nWait) && WEXITSTATUS(nWait) == 2);
+        std::ifstream file(strErr, std::ios::binary);
+        const std::string strWritten((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(strWritten, U8(u8"kesvar-cli: ファイル出力に失敗しました: ") + U8(c.pszNamed)
+                                 + U8(u8" (ディスクがいっぱいです)\n"));
     }
 }
 
