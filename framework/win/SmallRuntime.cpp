@@ -1,12 +1,28 @@
 // Linked into every program to keep the static C++ runtime small. The
 // runtime's own versions of these functions pull in most of it: the verbose
 // terminate handler brings a symbol demangler, and the containers' error
-// helpers format their messages. The helpers here throw the same standard
-// types, so a handler can tell them apart, each with a short fixed message.
+// helpers bring the exception classes, whose strings bring their own copy of
+// std::string and more. Together they were most of each program.
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <stdexcept>
+
+namespace {
+
+// A container's or string's refusal (a length beyond its maximum, a position
+// beyond its end). Handlers see it as any other unexpected exception; the
+// message stays available.
+class CLibraryError : public std::exception
+{
+public:
+    explicit CLibraryError(const char* pszWhat) : m_pszWhat(pszWhat) {}
+    const char* what() const noexcept override { return m_pszWhat; }
+
+private:
+    const char* m_pszWhat;
+};
+
+} // namespace
 
 // An exception that escapes everything ends the program, as before, without
 // first printing its demangled type to a console the program may not have.
@@ -29,29 +45,30 @@ void __throw_bad_array_new_length()
     throw std::bad_array_new_length();
 }
 
-void __throw_length_error(const char*)
+void __throw_length_error(const char* pszWhat)
 {
-    throw std::length_error("length error");
+    throw CLibraryError(pszWhat);
 }
 
-void __throw_logic_error(const char*)
+void __throw_logic_error(const char* pszWhat)
 {
-    throw std::logic_error("logic error");
+    throw CLibraryError(pszWhat);
 }
 
-void __throw_invalid_argument(const char*)
+void __throw_invalid_argument(const char* pszWhat)
 {
-    throw std::invalid_argument("invalid argument");
+    throw CLibraryError(pszWhat);
 }
 
-void __throw_out_of_range(const char*)
+void __throw_out_of_range(const char* pszWhat)
 {
-    throw std::out_of_range("out of range");
+    throw CLibraryError(pszWhat);
 }
 
-void __throw_out_of_range_fmt(const char*, ...)
+// The format's arguments are left out of the message.
+void __throw_out_of_range_fmt(const char* pszFormat, ...)
 {
-    throw std::out_of_range("out of range");
+    throw CLibraryError(pszFormat);
 }
 
 } // namespace std
