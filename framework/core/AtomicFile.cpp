@@ -282,8 +282,10 @@ FileRead ReadWholeFile(const NativePath& path, std::string& strContent, size_t n
 
 bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTaken)
 {
-    // No sharing at all: no clean-up can open it while it is held.
-    const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+    // Shared for reading only: no clean-up can open it for deleting while it
+    // is held, and a reader of the target may open it once it is renamed,
+    // before this handle closes.
+    const HANDLE hFile = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
         const DWORD dwError = GetLastError();
