@@ -122,6 +122,16 @@ CString EngineText(const std::string& strArg)
     return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
 }
 
+// An output failure names its target and why.
+CString OutputFailure(const std::string& strPath, FileProblem problem)
+{
+    const char* pszReason = problem == FileProblem::NoFolder ? "フォルダーがありません"
+        : problem == FileProblem::DiskFull                  ? "ディスクがいっぱいです"
+                                                            : "書き込めません";
+    return CString("ファイル出力に失敗しました: ") + (strPath.empty() ? CString("標準出力") : EngineText(strPath))
+        + " (" + pszReason + ")";
+}
+
 bool ReadEncoding(const CString& strValue, TextEncoding& encoding)
 {
     if (strValue.CompareNoCase("utf-8") == 0 || strValue.CompareNoCase("utf8") == 0)
@@ -287,6 +297,7 @@ private:
     int RunSheet();
     void Say(const CString& strMessage);
     int Fail(int nStatus, const CString& strMessage);
+    int FailOutput(FileProblem problem) { return Fail(CLI_USAGE, OutputFailure(m_settings.strOutputPath, problem)); }
     bool WriteAll(COutputTarget& target, const std::string& strOut);
 
     CConsole& m_console;
@@ -313,7 +324,8 @@ int CCli::Run(const std::vector<std::string>& args)
         return Fail(CLI_USAGE, strError + "\r\n使い方は kesvar-cli --help で表示されます");
     m_console.SetEncoding(m_settings.encoding);
     if (m_settings.bHelp) {
-        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string());
+        FileProblem problem;
+        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string(), problem);
         std::string strHelp;
         for (const char* p = kHelp; *p; ++p)
             if (*p == '\n')
@@ -354,9 +366,12 @@ int CCli::RunPerson()
     std::string strOut;
     writer.AppendStart(none, strOut);
     writer.AppendPerson(0, none, {}, &result, std::string(), strOut);
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
-    if (!target || !WriteAll(*target, strOut))
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath, problem);
+    if (!target)
+        return FailOutput(problem);
+    if (!WriteAll(*target, strOut))
+        return FailOutput(target->Problem());
     return CLI_DONE;
 }
 
@@ -381,13 +396,17 @@ int CCli::RunSheet()
     UseToday(today);
     batch.base.today = NamedText();
 
+    // The sheet is never replaced by its own results.
+    if (!m_settings.strOutputPath.empty() && m_console.IsSameFile(m_settings.strInputPath, m_settings.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_settings.strOutputPath));
     long long nSize = -1;
     std::unique_ptr<CByteSource> source = m_console.OpenInput(m_settings.strInputPath, nSize);
     if (!source)
         return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_settings.strInputPath));
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath, problem);
     if (!target)
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(problem);
 
     BatchCounts counts;
     CString strProblem;
@@ -410,10 +429,10 @@ int CCli::RunSheet()
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(target->Problem());
     }
     if (!target->Finish())
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(target->Problem());
     CString strSummary;
     strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
                       counts.nLines, counts.nErrors);
