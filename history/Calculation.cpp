@@ -44,8 +44,9 @@ bool Calculate(const HistoryRequest& request, CHistoryData& history, Calculation
     result.nBirthRefusal = result.nRefusal == REFUSAL_NONE ? history.MakeRecords() : BIRTH_ACCEPTED;
     result.bDone = result.nRefusal == REFUSAL_NONE && result.nBirthRefusal == BIRTH_ACCEPTED;
     if (result.bDone) {
-        // Assigned, not copied anew: a sheet's persons reuse the lines' room.
-        result.lines = history.m_lines;
+        // Moved, not copied: the model takes the result's former lines and
+        // reuses their room for the next person.
+        result.lines.swap(history.m_lines);
         result.presentAge = history.m_presentAge;
         return true;
     }

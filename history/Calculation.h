@@ -27,5 +27,6 @@ LPCSTR BirthRefusalMessage(int nBirthRefusal);
 void UseToday(const CalendarDay& today);
 
 // Applies the request to the model, which is reused between calls, and
-// calculates. False for a refusal or a date the date check rejects.
+// calculates; the records move from the model into the result. False for a
+// refusal or a date the date check rejects.
 bool Calculate(const HistoryRequest& request, CHistoryData& history, CalculationResult& result);

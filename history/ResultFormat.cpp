@@ -136,19 +136,20 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
     } else {
         std::string& strLine = m_strLine;
         for (const HistoryLine& line : pResult->lines) {
-            strLine.clear();
-            HistoryLines::AppendLine(line, strLine);
-            // The era and the event are parts of the line: when the line
-            // needs no quotes, neither do they.
-            if (CsvNeedsQuotes(strLine.data(), strLine.size())) {
+            // The event is the only text of a line not fixed by the engine
+            // (no trail byte of CP932 is a quote or a comma): when it needs
+            // no quotes, neither do the line and the era.
+            const CString& strEvent = line.strEvent;
+            const bool bQuoted = CsvNeedsQuotes(strEvent.GetString(), static_cast<size_t>(strEvent.GetLength()));
+            if (bQuoted) {
+                strLine.clear();
+                HistoryLines::AppendLine(line, strLine);
                 AppendCsvField(strTails, strLine);
-                strTails += ',';
-                AppendCsvLine(line, true, strTails);
             } else {
-                strTails += strLine;
-                strTails += ',';
-                AppendCsvLine(line, false, strTails);
+                HistoryLines::AppendLine(line, strTails);
             }
+            strTails += ',';
+            AppendCsvLine(line, bQuoted, strTails);
             strTails += '\0';
         }
         strLine.clear();

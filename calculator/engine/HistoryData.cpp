@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -237,10 +238,11 @@ void CHistoryData::AddExitLines(StageData& cur, LPCSTR pszName, int nStage, bool
 
 // A line dated by year only names no month; the month it stands for still
 // picks the era where an era began within the year.
-void CHistoryData::AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, const CString& strEvent)
+void CHistoryData::AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, CString strEvent)
 {
     const HistoryLines::EraYear era = HistoryLines::EraOf(nYear, nMonth);
-    m_lines.push_back({ nYear, era.pszName, era.nYear, bDated ? nMonth : 0, nStage, nEvent, strEvent, false, 0 });
+    m_lines.push_back(
+        { nYear, era.pszName, era.nYear, bDated ? nMonth : 0, nStage, nEvent, std::move(strEvent), false, 0 });
 }
 
 // The lines of one part (a stage's entry, or its exit) share the date the

@@ -109,7 +109,7 @@ private:
     int CheckBirthDate(int nYear, int nMonth, int nDay) const;
     PresentAge PresentAgeOn(int nYear, int nMonth, int nDay) const;
     LPCSTR DisplayName(int nStage) const;
-    void AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, const CString& strEvent);
+    void AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, CString strEvent);
     void AddExitLines(StageData& cur, LPCSTR pszName, int nStage, bool bGraduateSchool);
     void FinishPart(size_t nFirstLine, int nYear, int nMonth, int nDay, bool bReiwa);
 };

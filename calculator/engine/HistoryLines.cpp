@@ -22,9 +22,23 @@ void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
     } while (nRest > 0);
     if (nValue < 0)
         *--p = '-';
-    for (long long nPad = nWidth - (pEnd - p); nPad > 0; --nPad)
-        strOut += ' ';
+    if (pEnd - p < nWidth)
+        strOut.append(static_cast<size_t>(nWidth - (pEnd - p)), ' ');
     strOut.append(p, static_cast<size_t>(pEnd - p));
+}
+
+// printf's "%*d年", where a year 1 is written 元年 in the room of its last
+// two characters.
+void AppendYear(std::string& strOut, int nYear, int nWidth)
+{
+    if (nYear != 1) {
+        AppendNumber(strOut, nYear, nWidth);
+        strOut += "年";
+        return;
+    }
+    if (nWidth > 2)
+        strOut.append(static_cast<size_t>(nWidth - 2), ' ');
+    strOut += "元年";
 }
 
 bool IsRelabelledReiwa(const HistoryLine& line)
@@ -60,17 +74,15 @@ void HistoryLines::ToReiwa(HistoryLine& line)
 
 void HistoryLines::AppendLine(const HistoryLine& line, std::string& strOut)
 {
-    const size_t nStart = strOut.size();
     strOut += "西暦 ";
-    AppendNumber(strOut, line.nYear, 4);
-    strOut += "年(";
+    AppendYear(strOut, line.nYear, 4);
+    strOut += '(';
     if (IsRelabelledReiwa(line)) {
         strOut += "令和元年";
     } else {
         strOut += line.pszEra;
         strOut += ' ';
-        AppendNumber(strOut, line.nEraYear, 2);
-        strOut += "年";
+        AppendYear(strOut, line.nEraYear, 2);
     }
     strOut += ')';
     if (line.nMonth != 0) {
@@ -85,11 +97,6 @@ void HistoryLines::AppendLine(const HistoryLine& line, std::string& strOut)
         AppendNumber(strOut, line.nAge);
         strOut += "歳)";
     }
-    // A year 1, padded, is written 元年: the era year's, and a Western year's
-    // that far out of range.
-    static const char kOne[] = " 1年";
-    for (size_t nAt = strOut.find(kOne, nStart); nAt != std::string::npos; nAt = strOut.find(kOne, nAt))
-        strOut.replace(nAt, sizeof kOne - 1, "元年");
 }
 
 void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut)

@@ -137,6 +137,9 @@ TEST(HistoryLinesTest, RecordsFormatAsTheResultBoxShowsThem)
           "西暦 1926年(大正 15年) 4月　高専5年編入(-2歳)", "大正15年" },
         { { 1868, "明治", 1, 0, STAGE_JUNIOR_HIGH, EVENT_STRUCK_OFF, "中学校除籍", false, 0 },
           "西暦 1868年(明治 元年)  　　中学校除籍", "明治元年" },
+        // A Western year 1, as only a damaged count could give, takes 元年 too.
+        { { 1, "明治", -1866, 4, STAGE_UNIVERSITY, EVENT_ENTRY, "大学入学", false, 0 },
+          "西暦   元年(明治 -1866年) 4月　大学入学", "明治-1866年" },
     };
     for (const auto& c : cases) {
         std::string strLine;

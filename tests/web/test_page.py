@@ -206,6 +206,16 @@ class PageTest(unittest.TestCase):
             "西暦 2004年(平成 16年) 9月　大学卒業",
         ])
 
+    def test_a_greyed_option_is_kept_but_changes_nothing(self):
+        self.choose("final", "大学院修士")
+        self.tick("大学最終学年を飛び越えて大学院へ")
+        self.choose("final", "大学")
+        for _ in range(2):  # as chosen, then after a reload
+            self.assertTrue(self.element("option-5").is_selected())
+            self.assertFalse(self.element("option-5").is_enabled())
+            self.assert_history(DEFAULT_LINES)
+            self.open_page()
+
     def test_copy_and_both_downloads(self):
         self.tick("年齢を表示する")
         expected = self.driver.execute_script("return document.getElementById('history').textContent")
