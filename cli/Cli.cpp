@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,11 +15,16 @@ const char kHelp[] =
     "                         昭和55年1月1日, 平成元年5月1日, S55.1.1, H1.5.1, R1.5.1\n"
     "  --final 学歴           最終学歴: 小学校 中学校 高校/高専 短大 専門学校 大学\n"
     "                         大学院修士 大学院博士、または 小学 中学 高校 高専 短大\n"
-    "                         専門 大学 修士 博士 (既定: 大学)\n"
+    "                         専門 大学 修士 博士 (既定: 大学)。高専は課程の指定が\n"
+    "                         なければ 5年制(高専) です\n"
     "  --outcome 状態         入学 卒業 1年目に中退 … 8年目に中退 1年目に除籍 …\n"
     "                         8年目に除籍 (既定: 卒業)\n"
     "  --retake 学歴=年数     浪人の年数 0〜99 (繰り返し指定できます): --retake 大学=1\n"
     "  --repeat 学歴=年数     留年の年数 0〜99 (繰り返し指定できます): --repeat 高校=1\n"
+    "  --leave 学歴=月数      休学の月数 0〜120、高校から博士まで (繰り返し指定できます):\n"
+    "                         --leave 大学=6。休学は大学・修士・博士では6か月単位、\n"
+    "                         高校・高専・短大・専門学校では12か月単位に切り上げて\n"
+    "                         在学期間に加わります\n"
     "  --high-school 課程     3年制 4年制(夜間、通信) 5年制(高専) 7年制(高専+専攻科)\n"
     "  --vocational 課程      1年制 2年制 3年制 4年制\n"
     "  --university 課程      4年制 5年制(夜間) 6年制(医学部) 6ヶ月制(放送) 1年制(放送)\n"
@@ -53,21 +59,27 @@ const char kHelp[] =
     "  --encoding utf-8|cp932 出力の文字コード (既定: utf-8。csv は BOM 付き)\n"
     "\n"
     "シート (--csv FILE、- は標準入力):\n"
+    "  CSV (UTF-8 か Shift-JIS)、または Excel の Unicode テキスト (UTF-16、タブ区切り)。\n"
     "  1行目は見出し。列は見出しの名前で決まります:\n"
     "    生年月日 (必須), 最終学歴, 状態, 小学浪人 小学留年 中学浪人 … 博士浪人 博士留年,\n"
+    "    高校休学 短大休学 専門休学 大学休学 修士休学 博士休学 (月数),\n"
     "    高校・高専は, 専門学校は, 大学は, 進学・編入, チェックボックスのラベルと\n"
-    "    年齢を表示する (1/0 または ○/空欄)。英語名 birth final outcome high-school\n"
-    "    vocational university path ages、retake と repeat (学歴=年数 を ; 区切り)、\n"
+    "    年齢を表示する (1/0、○/空欄 または TRUE/FALSE)。英語名 birth final outcome\n"
+    "    high-school vocational university path ages、retake と repeat\n"
+    "    (学歴=年数 を ; 区切り)、leave (学歴=月数 を ; 区切り)、\n"
     "    option (ラベルを ; 区切り) も使えます。\n"
     "  空欄や無い列はコマンドラインの値か、画面の既定値になります。\n"
-    "  その他の列 (氏名、社員番号 …) は各出力行にそのまま写されます。\n"
+    "  同じ入力を決める列が二つあるとエラーです。\n"
+    "  入力のすべての列 (氏名、社員番号 …) が各出力行にそのまま写されます。\n"
     "  --input-encoding utf-8|cp932  入力の文字コード (既定: 自動判定)\n"
     "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
     "  学校名の列: 小学校名 中学校名 高校名 短大名 専門学校名 大学名 修士課程名\n"
     "    博士課程名 (履歴書の形で使います)\n"
     "  出力の列: 写した列, 履歴, 西暦年, 和暦, 月, 学歴, 年齢, エラー\n"
     "    resume-csv では 写した列, 年, 月, 学歴, エラー\n"
-    "  各人の最後の行の履歴は現在の年齢です。\n"
+    "  (結果の列と同じ名前の列は 年齢(入力)、二つ目の同じ名前は 備考(2) のようになります)\n"
+    "  各人の最後の行の履歴は現在の年齢です。--format text では各人の先頭に\n"
+    "  行番号と最初の列を書きます。\n"
     "\n"
     "終了コード: 0 全員計算できた  1 計算できない組み合わせや読めない行があった\n"
     "            2 オプション、値、ファイルの誤り\n"
@@ -78,6 +90,10 @@ const char kHelp[] =
     "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n"
     "  kesvar-cli --birth 2004-06-01 --format resume --calendar 和暦 --from 中学校卒業\n"
     "             --school \"大学=○○大学　経済学部\" --heading\n";
+
+// What a run without arguments says.
+const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] または kesvar-cli --csv FILE [オプション]\r\n"
+                      "オプションの一覧は kesvar-cli --help で表示されます";
 
 const char kPrefix[] = "kesvar-cli: ";
 
@@ -120,6 +136,16 @@ CString EngineText(const std::string& strArg)
     if (!TextCodec::IsUtf8(strArg.data(), strArg.size()))
         return strArg.c_str();
     return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
+}
+
+// An output failure names its target and why.
+CString OutputFailure(const std::string& strPath, FileProblem problem)
+{
+    const char* pszReason = problem == FileProblem::NoFolder ? "フォルダーがありません"
+        : problem == FileProblem::DiskFull                  ? "ディスクがいっぱいです"
+                                                            : "書き込めません";
+    return CString("ファイル出力に失敗しました: ") + (strPath.empty() ? CString("標準出力") : EngineText(strPath))
+        + " (" + pszReason + ")";
 }
 
 bool ReadEncoding(const CString& strValue, TextEncoding& encoding)
@@ -258,7 +284,9 @@ public:
         const long long nRate = dSeconds > 0 ? static_cast<long long>(nPersons / dSeconds) : 0;
         char szLine[160];
         if (m_nTotalBytes > 0) {
-            const double dDone = static_cast<double>(nBytesRead) / static_cast<double>(m_nTotalBytes);
+            // UTF-16 is read as UTF-8, which may take more bytes.
+            const double dDone =
+                std::min(1.0, static_cast<double>(nBytesRead) / static_cast<double>(m_nTotalBytes));
             const int nBar = static_cast<int>(dDone * 20);
             const long long nLeft = dDone > 0 ? static_cast<long long>(dSeconds * (1 - dDone) / dDone) : 0;
             std::snprintf(szLine, sizeof szLine, "\r[%.*s%.*s] %3d%%  %lld人/秒  残り %lld:%02lld ", nBar,
@@ -289,6 +317,7 @@ private:
     int RunSheet();
     void Say(const CString& strMessage);
     int Fail(int nStatus, const CString& strMessage);
+    int FailOutput(FileProblem problem) { return Fail(CLI_USAGE, OutputFailure(m_settings.strOutputPath, problem)); }
     bool WriteAll(COutputTarget& target, const std::string& strOut);
 
     CConsole& m_console;
@@ -309,11 +338,14 @@ int CCli::Fail(int nStatus, const CString& strMessage)
 int CCli::Run(const std::vector<std::string>& args)
 {
     CString strError;
+    if (args.empty())
+        return Fail(CLI_USAGE, kUsage);
     if (!ReadArguments(args, m_settings, strError))
         return Fail(CLI_USAGE, strError + "\r\n使い方は kesvar-cli --help で表示されます");
     m_console.SetEncoding(m_settings.encoding);
     if (m_settings.bHelp) {
-        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string());
+        FileProblem problem;
+        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string(), problem);
         std::string strHelp;
         for (const char* p = kHelp; *p; ++p)
             if (*p == '\n')
@@ -357,9 +389,12 @@ int CCli::RunPerson()
     std::string strOut;
     writer.AppendStart(none, strOut);
     writer.AppendPerson(0, none, {}, &result, std::string(), strOut);
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
-    if (!target || !WriteAll(*target, strOut))
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath, problem);
+    if (!target)
+        return FailOutput(problem);
+    if (!WriteAll(*target, strOut))
+        return FailOutput(target->Problem());
     return CLI_DONE;
 }
 
@@ -385,37 +420,51 @@ int CCli::RunSheet()
     UseToday(today);
     batch.base.today = NamedText();
 
+    // The sheet is never replaced by its own results.
+    if (!m_settings.strOutputPath.empty() && m_console.IsSameFile(m_settings.strInputPath, m_settings.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_settings.strOutputPath));
     long long nSize = -1;
     std::unique_ptr<CByteSource> source = m_console.OpenInput(m_settings.strInputPath, nSize);
     if (!source)
         return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_settings.strInputPath));
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath);
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath, problem);
     if (!target)
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(problem);
 
-    CCsvReader reader(*source);
     BatchCounts counts;
+    CString strProblem;
     int nBatch;
     {
         std::unique_ptr<CTerminalProgress> progress;
         if (m_console.IsTerminal())
             progress = std::make_unique<CTerminalProgress>(m_console, nSize);
-        nBatch = RunBatch(reader, batch, *target, progress.get(), counts);
+        nBatch = RunBatch(*source, batch, *target, progress.get(), counts, strProblem);
     }
     switch (nBatch) {
     case BATCH_NO_HEADER:
         return Fail(CLI_USAGE, "入力に見出しの行がありません");
     case BATCH_NO_BIRTH_COLUMN:
         return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
+    case BATCH_INPUT_TWICE:
+        return Fail(CLI_USAGE, strProblem);
+    case BATCH_WORKBOOK:
+        return Fail(CLI_USAGE, "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください");
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(target->Problem());
     }
     if (!target->Finish())
-        return Fail(CLI_USAGE, CString("ファイル出力に失敗しました: ") + EngineText(m_settings.strOutputPath));
+        return FailOutput(target->Problem());
     CString strSummary;
-    strSummary.Format("%lld人、%lld行、エラー%lld件", counts.nPersons, counts.nLines, counts.nErrors);
+    strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
+                      counts.nLines, counts.nErrors);
+    if (counts.nReplaced > 0) {
+        CString strReplaced;
+        strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
+        strSummary += strReplaced;
+    }
     Say(strSummary);
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }

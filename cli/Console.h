@@ -2,6 +2,7 @@
 // streams and terminal. One implementation per platform.
 #pragma once
 
+#include "AtomicFile.h"
 #include "Batch.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ class COutputTarget : public COutputSink
 {
 public:
     virtual bool Finish() = 0;
+    // Why the last Write or Finish failed.
+    virtual FileProblem Problem() const = 0;
 };
 
 class CConsole
@@ -27,8 +30,12 @@ public:
     // unknown. Null when it cannot be opened.
     virtual std::unique_ptr<CByteSource> OpenInput(const std::string& strPath, long long& nSize) = 0;
     // An output file, written beside its target and renamed over it; empty
-    // for standard output. Null when it cannot be created.
-    virtual std::unique_ptr<COutputTarget> OpenOutput(const std::string& strPath) = 0;
+    // for standard output; a device is written directly. Null, with the
+    // reason, when it cannot be written.
+    virtual std::unique_ptr<COutputTarget> OpenOutput(const std::string& strPath, FileProblem& problem) = 0;
+    // Whether two paths ("-" for standard input) name one existing file,
+    // whichever names, links or folders lead to it.
+    virtual bool IsSameFile(const std::string& strInput, const std::string& strOutput) = 0;
     // Engine text to standard error, lines separated by CR LF.
     virtual void WriteError(const std::string& strText) = 0;
     // Whether standard error is a terminal.

@@ -4,6 +4,8 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -11,6 +13,21 @@
 #include <unistd.h>
 
 namespace {
+
+FileProblem ProblemOfErrno()
+{
+    switch (errno) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileProblem::DiskFull;
+    case ENOENT:
+    case ENOTDIR:
+        return FileProblem::NoFolder;
+    default:
+        return FileProblem::NotWritable;
+    }
+}
 
 bool WriteFd(int fd, const char* pData, size_t nLength)
 {
@@ -58,11 +75,19 @@ public:
         if (m_fd != STDOUT_FILENO)
             close(m_fd);
     }
-    bool Write(const char* pData, size_t nLength) override { return WriteFd(m_fd, pData, nLength); }
+    bool Write(const char* pData, size_t nLength) override
+    {
+        if (WriteFd(m_fd, pData, nLength))
+            return true;
+        m_problem = ProblemOfErrno();
+        return false;
+    }
     bool Finish() override { return true; }
+    FileProblem Problem() const override { return m_problem; }
 
 private:
     int m_fd;
+    FileProblem m_problem = FileProblem::None;
 };
 
 class CFileTarget : public COutputTarget
@@ -71,10 +96,55 @@ public:
     bool Open(const std::string& strPath) { return m_writer.Open(strPath); }
     bool Write(const char* pData, size_t nLength) override { return m_writer.Write(pData, nLength); }
     bool Finish() override { return m_writer.Commit(); }
+    FileProblem Problem() const override { return m_writer.Problem(); }
 
 private:
     CAtomicFileWriter m_writer;
 };
+
+// The standard streams' own names are the descriptors this process has.
+int StandardStream(const std::string& strPath)
+{
+    if (strPath == "/dev/stdout" || strPath == "/dev/fd/1" || strPath == "/proc/self/fd/1")
+        return STDOUT_FILENO;
+    if (strPath == "/dev/stderr" || strPath == "/dev/fd/2" || strPath == "/proc/self/fd/2")
+        return STDERR_FILENO;
+    return -1;
+}
+
+// Devices, and the system's views of open files, are written as they are:
+// replacing one would put a plain file where the device was.
+bool IsDevice(const std::string& strPath)
+{
+    struct stat info;
+    if (strPath.rfind("/dev/", 0) == 0 || strPath.rfind("/proc/", 0) == 0)
+        return true;
+    return stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool Identify(const std::string& strPath, struct stat& info)
+{
+    return strPath == "-" ? fstat(STDIN_FILENO, &info) == 0 : stat(strPath.c_str(), &info) == 0;
+}
+
+// An interrupted run leaves the old output as it was: its temporary file
+// goes, then the signal ends the program as it would have.
+void OnEndingSignal(int nSignal)
+{
+    CAtomicFileWriter::AbandonAll();
+    signal(nSignal, SIG_DFL);
+    raise(nSignal);
+}
+
+void RemoveTemporaryFilesOnSignals()
+{
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int nSignal : { SIGINT, SIGTERM, SIGHUP, SIGQUIT })
+        sigaction(nSignal, &action, nullptr);
+}
 
 class CPosixConsole : public CConsole
 {
@@ -92,27 +162,43 @@ public:
         return std::make_unique<CFdSource>(fd);
     }
 
-    std::unique_ptr<COutputTarget> OpenOutput(const std::string& strPath) override
+    std::unique_ptr<COutputTarget> OpenOutput(const std::string& strPath, FileProblem& problem) override
     {
+        problem = FileProblem::None;
         if (strPath.empty())
             return std::make_unique<CFdTarget>(STDOUT_FILENO);
-        struct stat info;
-        if (stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        const int nStream = StandardStream(strPath);
+        if (nStream >= 0)
+            return std::make_unique<CFdTarget>(nStream);
+        if (IsDevice(strPath)) {
             const int fd = open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                problem = ProblemOfErrno();
             return fd < 0 ? nullptr : std::make_unique<CFdTarget>(fd);
         }
         auto target = std::make_unique<CFileTarget>();
-        return target->Open(strPath) ? std::move(target) : nullptr;
+        if (target->Open(strPath))
+            return target;
+        problem = target->Problem();
+        return nullptr;
+    }
+
+    bool IsSameFile(const std::string& strInput, const std::string& strOutput) override
+    {
+        struct stat input, output;
+        return Identify(strInput, input) && Identify(strOutput, output) && S_ISREG(input.st_mode)
+            && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
     }
 
     void WriteError(const std::string& strText) override
     {
+        // Messages are for people: in the locale's encoding, UTF-8, whatever
+        // the output's.
         std::string strOut;
-        const TextEncoding encoding = isatty(STDERR_FILENO) ? TextEncoding::Utf8 : m_encoding;
         for (size_t i = 0; i < strText.size(); ++i)
             if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
                 strOut += strText[i];
-        const std::string strConverted = TextCodec::Convert(TextEncoding::Cp932, encoding, strOut);
+        const std::string strConverted = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, strOut);
         WriteFd(STDERR_FILENO, strConverted.data(), strConverted.size());
     }
 
@@ -137,6 +223,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    RemoveTemporaryFilesOnSignals();
     CPosixConsole console;
     return RunCli(std::vector<std::string>(argv + 1, argv + argc), console);
 }

@@ -11,7 +11,7 @@ struct RowGroup
 {
     std::vector<std::vector<std::string>> records;
     std::vector<long long> rows;
-    std::vector<TextEncoding> encodings;
+    std::vector<CsvProblem> problems;
     size_t nCount = 0;
     std::string strOut;
     BatchCounts counts;
@@ -22,12 +22,11 @@ class CBatchRun
 {
 public:
     CBatchRun(CCsvReader& reader, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress)
-        : m_reader(reader), m_settings(settings), m_sink(sink), m_pProgress(pProgress),
-          m_guess(settings.bInputEncodingForced, settings.inputEncoding)
+        : m_reader(reader), m_settings(settings), m_sink(sink), m_pProgress(pProgress)
     {
     }
 
-    int Run(BatchCounts& counts);
+    int Run(TextEncoding encoding, BatchCounts& counts, CString& strProblem);
 
 private:
     friend struct WorkerShare;
@@ -42,23 +41,23 @@ private:
     const BatchSettings& m_settings;
     COutputSink& m_sink;
     CProgress* m_pProgress;
-    CEncodingGuess m_guess;
     CSheetLayout m_layout;
     long long m_nRow = 1;
     BatchCounts m_counts;
     bool m_bWriteFailed = false;
 };
 
-int CBatchRun::Run(BatchCounts& counts)
+int CBatchRun::Run(TextEncoding encoding, BatchCounts& counts, CString& strProblem)
 {
     std::vector<std::string> header;
-    const bool bHeader = m_reader.ReadRecord(header);
-    if (m_reader.HadBom())
-        m_guess.SawBom();
-    if (!bHeader)
+    if (!m_reader.ReadRecord(header))
         return m_reader.Failed() ? BATCH_READ_FAILED : BATCH_NO_HEADER;
-    if (!m_layout.Read(header, m_guess.Of(header), IsResumeFormat(m_settings.style.format)))
+    switch (m_layout.Read(header, encoding, strProblem, IsResumeFormat(m_settings.style.format))) {
+    case LAYOUT_NO_BIRTH:
         return BATCH_NO_BIRTH_COLUMN;
+    case LAYOUT_INPUT_TWICE:
+        return BATCH_INPUT_TWICE;
+    }
 
     std::string strStart;
     CResultWriter(m_settings.style).AppendStart(m_layout.Copied(), strStart);
@@ -83,11 +82,11 @@ bool CBatchRun::Fill(RowGroup& group)
     if (group.records.size() < kGroupRows) {
         group.records.resize(kGroupRows);
         group.rows.resize(kGroupRows);
-        group.encodings.resize(kGroupRows);
+        group.problems.resize(kGroupRows);
     }
     while (group.nCount < kGroupRows && !m_bWriteFailed && m_reader.ReadRecord(group.records[group.nCount])) {
         group.rows[group.nCount] = ++m_nRow;
-        group.encodings[group.nCount] = m_guess.Of(group.records[group.nCount]);
+        group.problems[group.nCount] = m_reader.Problem();
         ++group.nCount;
     }
     return group.nCount > 0;
@@ -96,7 +95,7 @@ bool CBatchRun::Fill(RowGroup& group)
 void CBatchRun::Calculate(CPersonJob& job, RowGroup& group)
 {
     for (size_t i = 0; i < group.nCount; ++i)
-        job.Run(group.records[i], group.rows[i], group.encodings[i], group.strOut, group.counts);
+        job.Run(group.records[i], group.rows[i], group.problems[i], group.strOut, group.counts);
 }
 
 bool CBatchRun::Emit(RowGroup& group)
@@ -105,7 +104,7 @@ bool CBatchRun::Emit(RowGroup& group)
         m_bWriteFailed = !m_sink.Write(group.strOut.data(), group.strOut.size());
     m_counts += group.counts;
     if (m_pProgress)
-        m_pProgress->Update(m_counts.nPersons, m_reader.BytesRead());
+        m_pProgress->Update(m_counts.nRead, m_reader.BytesRead());
     return !m_bWriteFailed;
 }
 
@@ -200,33 +199,27 @@ void CBatchRun::RunOnThreads(int nJobs)
 
 } // namespace
 
-void CEncodingGuess::SawBom()
+char SheetSeparator(std::string_view sample)
 {
-    if (!m_bDecided) {
-        m_bDecided = true;
-        m_encoding = TextEncoding::Utf8;
-    }
+    // Excel's "Unicode text" separates by tabs.
+    const std::string_view firstLine = sample.substr(0, sample.find_first_of("\r\n"));
+    return firstLine.find('\t') != std::string_view::npos && firstLine.find(',') == std::string_view::npos ? '\t'
+                                                                                                           : ',';
 }
 
-TextEncoding CEncodingGuess::Of(const std::vector<std::string>& fields)
+int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
+             BatchCounts& counts, CString& strProblem)
 {
-    if (m_bDecided)
-        return m_encoding;
-    bool bAscii = true;
-    bool bUtf8 = true;
-    for (const std::string& strField : fields) {
-        bAscii = bAscii && TextCodec::IsAscii(strField.data(), strField.size());
-        bUtf8 = bUtf8 && TextCodec::IsUtf8(strField.data(), strField.size());
-    }
-    if (!bAscii) {
-        m_bDecided = true;
-        m_encoding = bUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp932;
-    }
-    return m_encoding;
-}
-
-int RunBatch(CCsvReader& reader, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
-             BatchCounts& counts)
-{
-    return CBatchRun(reader, settings, sink, pProgress).Run(counts);
+    CTextSource text(source);
+    if (text.Kind() == INPUT_ZIP)
+        return BATCH_WORKBOOK;
+    CCsvReader reader(text);
+    const std::string_view sample = reader.Sample();
+    reader.SetSeparator(SheetSeparator(sample));
+    TextEncoding encoding = TextEncoding::Utf8; // after a byte-order mark, UTF-16's too
+    if (text.Kind() == INPUT_BYTES && settings.bInputEncodingForced)
+        encoding = settings.inputEncoding;
+    else if (text.Kind() == INPUT_BYTES && !reader.HadBom())
+        encoding = TextCodec::GuessEncoding(sample.data(), sample.size());
+    return CBatchRun(reader, settings, sink, pProgress).Run(encoding, counts, strProblem);
 }

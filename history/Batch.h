@@ -35,24 +35,18 @@ enum {
     BATCH_DONE,
     BATCH_NO_HEADER,        // the input is empty
     BATCH_NO_BIRTH_COLUMN,
+    BATCH_INPUT_TWICE,      // two columns set one input; the problem names them
+    BATCH_WORKBOOK,         // a ZIP archive, as an Excel workbook is
     BATCH_READ_FAILED,
     BATCH_WRITE_FAILED
 };
 
-int RunBatch(CCsvReader& reader, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
-             BatchCounts& counts);
+// Reads the sheet from the source: CSV, or tab-separated text when its first
+// line has tabs and no commas; UTF-8 after a byte-order mark, UTF-16 after
+// its own, otherwise as forced or as a sample of its first 64 KiB reads best.
+// strProblem: the message of BATCH_INPUT_TWICE.
+int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
+             BatchCounts& counts, CString& strProblem);
 
-// The encoding of a sheet, unless forced: UTF-8 after a byte-order mark or
-// while the text is valid UTF-8, otherwise Shift-JIS as Japanese Excel saves.
-// Decided by the first row that holds more than ASCII.
-class CEncodingGuess
-{
-public:
-    CEncodingGuess(bool bForced, TextEncoding encoding) : m_bDecided(bForced), m_encoding(encoding) {}
-    void SawBom();
-    TextEncoding Of(const std::vector<std::string>& fields);
-
-private:
-    bool m_bDecided;
-    TextEncoding m_encoding;
-};
+// The separator of a sheet whose text starts with the sample.
+char SheetSeparator(std::string_view sample);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the reader's bytes come from.
@@ -28,19 +29,68 @@ private:
     size_t m_nLeft;
 };
 
+// Bytes before the first record that mark what a file is: the byte-order
+// marks of UTF-16, and the signature of a ZIP archive (an Excel workbook).
+enum { INPUT_BYTES, INPUT_UTF16_LE, INPUT_UTF16_BE, INPUT_ZIP };
+
+// A source that reads UTF-16 with a byte-order mark as UTF-8 with its mark,
+// and passes any other input through unchanged.
+class CTextSource : public CByteSource
+{
+public:
+    explicit CTextSource(CByteSource& source);
+    long long Read(char* pBuffer, size_t nMax) override;
+    // One of INPUT_...: what the input started with.
+    int Kind() const { return m_nKind; }
+
+private:
+    bool Convert();
+
+    CByteSource& m_source;
+    int m_nKind = INPUT_BYTES;
+    std::string m_strRaw;   // read, not yet converted
+    std::string m_strReady; // to hand out from m_nReady on
+    size_t m_nReady = 0;
+    bool m_bFailed = false;
+};
+
+// What was wrong with the record last read, beyond what reading mends.
+enum {
+    CSV_FINE,
+    CSV_UNCLOSED_QUOTE, // nField's quote never closed: its line was read again with the quote as text
+    CSV_TOO_MANY_FIELDS,
+    CSV_FIELD_TOO_LONG, // nField was cut short
+};
+
+struct CsvProblem
+{
+    int nKind = CSV_FINE;
+    size_t nField = 0;
+};
+
 class CCsvReader
 {
 public:
+    // Bounds that keep one broken record from taking the memory: a
+    // spreadsheet cell holds far less, a sheet far fewer columns.
+    static constexpr size_t MAX_FIELD_BYTES = 1 << 20;
+    static constexpr size_t MAX_FIELDS = 4096;
+
     explicit CCsvReader(CByteSource& source);
+
+    // The input's first bytes, up to 64 KiB (fewer only when the input is
+    // shorter), without a byte-order mark; call before the first record.
+    std::string_view Sample();
+    // ',' unless changed before the first record.
+    void SetSeparator(char chSeparator) { m_chSeparator = chSeparator; }
 
     // The next record's fields, in the input's own bytes; false at the end.
     bool ReadRecord(std::vector<std::string>& fields);
+    const CsvProblem& Problem() const { return m_problem; }
 
     // Whether the input started with a UTF-8 byte-order mark (not part of
     // the first field).
     bool HadBom() const { return m_bBom; }
-    // Whether the last record ended inside a quoted field at the end of the input.
-    bool Unterminated() const { return m_bUnterminated; }
     bool Failed() const { return m_bFailed; }
     long long BytesRead() const { return m_nBytesRead; }
 
@@ -49,18 +99,24 @@ private:
 
     bool ReadMore();
     bool Fill();
-    int ReadField(std::string& strField);
-    void ReadQuoted(std::string& strField);
+    int ReadField(std::string& strField, size_t nField);
+    bool ReadQuoted(std::string& strField);
     int ReadPlain(std::string& strField);
+    void Append(std::string& strField, const char* pData, size_t nLength);
+    void ReadAgain(const std::string& strField, bool bClosingQuote);
+    void Report(int nKind, size_t nField);
 
     CByteSource& m_source;
     std::vector<char> m_buffer;
     size_t m_nPos = 0;
     size_t m_nEnd = 0;
+    char m_chSeparator = ',';
     bool m_bAtEnd = false;
     bool m_bStarted = false;
     bool m_bBom = false;
-    bool m_bUnterminated = false;
+    bool m_bQuotesAsText = false; // till the end of the line of an unclosed quote
+    bool m_bCut = false;
+    CsvProblem m_problem;
     bool m_bFailed = false;
     long long m_nBytesRead = 0;
 };

@@ -1,5 +1,6 @@
 #include "RequestText.h"
 
+#include "NarrowText.h"
 #include "Numbers.h"
 
 #include <algorithm>
@@ -7,18 +8,40 @@
 
 namespace {
 
+const char kWideSpace[] = "　";
+
+// The length of the text without the spaces and tabs, narrow or full-width,
+// that a sheet's cells often carry at their end; nBegin is where it starts.
+int TrimmedEnd(const char* p, int nLength, int& nBegin)
+{
+    const int nWide = static_cast<int>(sizeof kWideSpace) - 1;
+    const auto isSpace = [&](int nAt, int nChar) {
+        return (nChar == 1 && (p[nAt] == ' ' || p[nAt] == '\t'))
+            || (nChar == nWide && std::memcmp(p + nAt, kWideSpace, nWide) == 0);
+    };
+    nBegin = -1;
+    int nEnd = 0;
+    for (int i = 0; i < nLength;) {
+        const int nChar = NarrowText::CharLength(p, i, nLength);
+        if (!isSpace(i, nChar)) {
+            if (nBegin < 0)
+                nBegin = i;
+            nEnd = i + nChar;
+        }
+        i += nChar;
+    }
+    if (nBegin < 0)
+        nBegin = 0;
+    return nEnd;
+}
+
 // Without surrounding spaces, full-width digits (as a Japanese sheet often
 // holds them) made plain.
 CString Normalized(const CString& strText)
 {
-    const char* p = strText.GetString();
     int nBegin = 0;
-    int nEnd = strText.GetLength();
-    while (nBegin < nEnd && (p[nBegin] == ' ' || p[nBegin] == '\t'))
-        ++nBegin;
-    while (nEnd > nBegin && (p[nEnd - 1] == ' ' || p[nEnd - 1] == '\t'))
-        --nEnd;
-    const std::string_view trimmed(p + nBegin, static_cast<size_t>(nEnd - nBegin));
+    const int nEnd = TrimmedEnd(strText.GetString(), strText.GetLength(), nBegin);
+    const std::string_view trimmed(strText.GetString() + nBegin, static_cast<size_t>(nEnd - nBegin));
     if (std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return CString(trimmed.data(), nEnd - nBegin);
     const std::string strAscii = AfxAsciiDigits(trimmed);
@@ -36,6 +59,21 @@ bool ReadNumber(const char*& p, int nMaxDigits, int& nValue)
         nValue = nValue * 10 + (*p++ - '0');
     }
     return nDigits > 0;
+}
+
+// A whole number of up to nMaxDigits digits, leading zeros aside, from 0 to
+// nMax.
+bool ReadWhole(const CString& strText, int nMaxDigits, int nMax, int& nValue)
+{
+    const CString strValue = Normalized(strText);
+    const char* p = strValue.GetString();
+    int nRead = 0;
+    while (*p == '0' && p[1] != '\0')
+        ++p; // leading zeros
+    if (!ReadNumber(p, nMaxDigits, nRead) || *p != '\0' || nRead > nMax)
+        return false;
+    nValue = nRead;
+    return true;
 }
 
 bool Skip(const char*& p, LPCSTR pszText)
@@ -135,7 +173,44 @@ bool ReadChoice(const NamedText& text, const LPCSTR* pTexts, int nCount, int& nI
     return true;
 }
 
-bool ReadBirth(const NamedText& text, HistoryRequest& request, CString& strError)
+// The days each era of the list covers; an era still running has no end.
+struct EraSpan
+{
+    LocalDay first;
+    LocalDay last;
+};
+const EraSpan kEraSpans[ERA_COUNT] = {
+    { {}, {} },
+    { { 1926, 12, 25 }, { 1989, 1, 7 } },
+    { { 1989, 1, 8 }, { 2019, 4, 30 } },
+    { { 2019, 5, 1 }, {} },
+};
+
+// Births from 1868 on: the engine's era table starts with Meiji.
+const LocalDay kEarliestBirth = { 1868, 1, 1 };
+
+bool IsBefore(const LocalDay& a, const LocalDay& b)
+{
+    if (a.nYear != b.nYear)
+        return a.nYear < b.nYear;
+    if (a.nMonth != b.nMonth)
+        return a.nMonth < b.nMonth;
+    return a.nDay < b.nDay;
+}
+
+// "昭和は1926年12月25日から1989年1月7日までです", or without the end.
+CString EraSpanText(int nEra)
+{
+    const EraSpan& span = kEraSpans[nEra];
+    CString strText;
+    strText.Format("%sは%d年%d月%d日から", ERA_NAMES[nEra], span.first.nYear, span.first.nMonth, span.first.nDay);
+    CString strEnd = "です";
+    if (span.last.nYear != 0)
+        strEnd.Format("%d年%d月%d日までです", span.last.nYear, span.last.nMonth, span.last.nDay);
+    return strText + strEnd;
+}
+
+bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError)
 {
     if (Normalized(text.strValue).IsEmpty()) {
         strError.Format("%s: 生年月日がありません", text.strName.GetString());
@@ -145,12 +220,20 @@ bool ReadBirth(const NamedText& text, HistoryRequest& request, CString& strError
         strError = Problem(text, "正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)");
         return false;
     }
+    const CString strProblem = BirthDateProblem(request, today);
+    if (!strProblem.IsEmpty()) {
+        strError = Problem(text, strProblem);
+        return false;
+    }
     return true;
 }
 
-bool ReadLevel(const NamedText& text, int& nIndex, CString& strError)
+// bTechnicalCollege: whether the level was written 高専, which names the
+// course as well as the stage.
+bool ReadLevel(const NamedText& text, int& nIndex, bool& bTechnicalCollege, CString& strError)
 {
     const CString strValue = Normalized(text.strValue);
+    bTechnicalCollege = strValue == "高専";
     if (strValue.IsEmpty())
         return true;
     const int nStage = FindLevel(strValue);
@@ -162,7 +245,40 @@ bool ReadLevel(const NamedText& text, int& nIndex, CString& strError)
     return true;
 }
 
-bool ReadCount(const CountText& count, int (&nYears)[STAGE_COUNT], CString& strError)
+// 高専 as the final level: the 5-year course unless a course is given, and
+// then it must be one of a technical college.
+bool ReadTechnicalCollege(const RequestTexts& texts, HistoryRequest& request, CString& strError)
+{
+    const NamedText& course = texts.highSchoolCourse;
+    if (Normalized(course.strValue).IsEmpty()) {
+        request.nHighSchoolCourse = FindChoice(HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT, "5年制(高専)");
+        return true;
+    }
+    if (std::strstr(HIGH_SCHOOL_COURSE_NAMES[request.nHighSchoolCourse], "高専"))
+        return true;
+    strError.Format("%s「%s」と%s「%s」が食い違っています", texts.finalLevel.strName.GetString(),
+                    texts.finalLevel.strValue.GetString(), course.strName.GetString(), course.strValue.GetString());
+    return false;
+}
+
+// How each kind of count is written and what it may be.
+struct CountRule
+{
+    int nFirstStage;
+    bool (*pParse)(const CString& strText, int& nValue);
+    LPCSTR pszForm;  // the message for a text that is not "LEVEL=N"
+    LPCSTR pszRange; // the message for a value out of range
+};
+
+const CountRule kCountRules[] = {
+    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    // Compulsory schooling has no leave.
+    { FIRST_LEAVE_STAGE, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
+      "0 から 120 までの整数ではありません" },
+};
+
+bool ReadCount(const CountText& count, const CountRule& rule, int (&nValues)[STAGE_COUNT], CString& strError)
 {
     const NamedText text = { count.strName, count.strValue };
     CString strValue = Normalized(count.strValue);
@@ -171,18 +287,18 @@ bool ReadCount(const CountText& count, int (&nYears)[STAGE_COUNT], CString& strE
         const char* p = std::strchr(strValue.GetString(), '=');
         nStage = p ? FindLevel(Normalized(CString(strValue.GetString(), static_cast<int>(p - strValue.GetString()))))
                    : 0;
-        if (nStage == 0) {
-            strError = Problem(text, "「学歴=年数」(例: 大学=1)ではありません");
+        if (nStage < rule.nFirstStage) {
+            strError = Problem(text, rule.pszForm);
             return false;
         }
         strValue = Normalized(p + 1);
     }
     if (strValue.IsEmpty()) {
-        nYears[nStage - 1] = 0;
+        nValues[nStage - 1] = 0;
         return true;
     }
-    if (!ParseCount(strValue, nYears[nStage - 1])) {
-        strError = Problem(text, "0 から 99 までの整数ではありません");
+    if (!rule.pParse(strValue, nValues[nStage - 1])) {
+        strError = Problem(text, rule.pszRange);
         return false;
     }
     return true;
@@ -202,12 +318,12 @@ bool ReadFlag(const FlagText& flag, HistoryRequest& request, CString& strError)
             strError = Problem(text, "チェックボックスの一覧にありません");
             return false;
         }
-    } else if (strValue == "1" || strValue == "○") {
+    } else if (strValue == "1" || strValue == "○" || strValue == "〇" || strValue.CompareNoCase("TRUE") == 0) {
         bTicked = TRUE;
-    } else if (strValue == "0" || strValue.IsEmpty()) {
+    } else if (strValue == "0" || strValue.IsEmpty() || strValue.CompareNoCase("FALSE") == 0) {
         bTicked = FALSE;
     } else {
-        strError = Problem(text, "1、0、○ または空欄で指定します");
+        strError = Problem(text, "1、0、○、TRUE、FALSE または空欄で指定します");
         return false;
     }
     (nFlag == FLAG_SHOW_AGE ? request.bShowAge : request.bOptions[nFlag]) = bTicked;
@@ -247,6 +363,7 @@ enum class OptionKind
     Text,
     Retake,
     Repeat,
+    Leave,
     CheckBox,
     Ages,
     School,
@@ -266,6 +383,7 @@ const RequestOption kRequestOptions[] = {
     { "--outcome", OptionKind::Text, &RequestTexts::outcome },
     { "--retake", OptionKind::Retake, nullptr },
     { "--repeat", OptionKind::Repeat, nullptr },
+    { "--leave", OptionKind::Leave, nullptr },
     { "--high-school", OptionKind::Text, &RequestTexts::highSchoolCourse },
     { "--vocational", OptionKind::Text, &RequestTexts::vocationalCourse },
     { "--university", OptionKind::Text, &RequestTexts::universityCourse },
@@ -312,6 +430,9 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
     case OptionKind::Repeat:
         texts.counts[COUNT_REPEAT].push_back({ strName, 0, strValue });
         break;
+    case OptionKind::Leave:
+        texts.counts[COUNT_LEAVE].push_back({ strName, 0, strValue });
+        break;
     case OptionKind::CheckBox:
         texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
         break;
@@ -325,6 +446,26 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         texts.bHeading = true;
         break;
     }
+}
+
+CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today)
+{
+    const LocalDay day = { request.nBirthYear + ERA_OFFSETS[request.nEra], request.nBirthMonth, request.nBirthDay };
+    const EraSpan& span = kEraSpans[request.nEra];
+    if (span.first.nYear != 0 && (IsBefore(day, span.first) || (span.last.nYear != 0 && IsBefore(span.last, day))))
+        return EraSpanText(request.nEra);
+    if (IsBefore(day, kEarliestBirth))
+        return "1868年1月1日より前の日付です";
+    if (IsBefore(today.nYear != 0 ? today : Clock::Today(), day))
+        return "今日より後の日付です";
+    return CString();
+}
+
+CString TrimSpaces(const CString& strText)
+{
+    int nBegin = 0;
+    const int nEnd = TrimmedEnd(strText.GetString(), strText.GetLength(), nBegin);
+    return CString(strText.GetString() + nBegin, nEnd - nBegin);
 }
 
 bool ParseCalendarDay(const CString& strText, CalendarDay& day)
@@ -368,21 +509,21 @@ int FindLevel(const CString& strText)
 
 bool ParseCount(const CString& strText, int& nCount)
 {
-    const CString strValue = Normalized(strText);
-    const char* p = strValue.GetString();
-    int nValue = 0;
-    while (*p == '0' && p[1] != '\0')
-        ++p; // leading zeros
-    if (!ReadNumber(p, 2, nValue) || *p != '\0')
-        return false;
-    nCount = nValue;
-    return true;
+    return ReadWhole(strText, 2, 99, nCount);
+}
+
+bool ParseLeaveMonths(const CString& strText, int& nMonths)
+{
+    return ReadWhole(strText, 3, LEAVE_MONTHS_MAX, nMonths);
 }
 
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
 {
     request = HistoryRequest();
-    if (!ReadBirth(texts.birth, request, strError) || !ReadLevel(texts.finalLevel, request.nFinalLevel, strError)
+    bool bTechnicalCollege = false;
+    // Today first: a birth date after it is refused.
+    if (!ReadToday(texts.today, today, strError) || !ReadBirth(texts.birth, today, request, strError)
+        || !ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, strError)
         || !ReadChoice(texts.outcome, OUTCOME_NAMES, OUTCOME_COUNT, request.nOutcome, strError)
         || !ReadChoice(texts.highSchoolCourse, HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT,
                        request.nHighSchoolCourse, strError)
@@ -390,14 +531,14 @@ bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDa
                        request.nVocationalCourse, strError)
         || !ReadChoice(texts.universityCourse, UNIVERSITY_COURSE_NAMES, UNIVERSITY_COURSE_COUNT,
                        request.nUniversityCourse, strError)
-        || !ReadPath(texts.path, request.nPath, strError) || !ReadToday(texts.today, today, strError))
+        || !ReadPath(texts.path, request.nPath, strError)
+        || (bTechnicalCollege && !ReadTechnicalCollege(texts, request, strError)))
         return false;
-    for (const CountText& count : texts.counts[COUNT_RETAKE])
-        if (!ReadCount(count, request.nRetakeYears, strError))
-            return false;
-    for (const CountText& count : texts.counts[COUNT_REPEAT])
-        if (!ReadCount(count, request.nRepeatYears, strError))
-            return false;
+    int (*const values[])[STAGE_COUNT] = { &request.nRetakeYears, &request.nRepeatYears, &request.nLeaveMonths };
+    for (int nKind : { COUNT_RETAKE, COUNT_REPEAT, COUNT_LEAVE })
+        for (const CountText& count : texts.counts[nKind])
+            if (!ReadCount(count, kCountRules[nKind], *values[nKind], strError))
+                return false;
     for (const FlagText& flag : texts.flags)
         if (!ReadFlag(flag, request, strError))
             return false;

@@ -19,7 +19,8 @@ struct NamedText
     CString strValue;
 };
 
-// A retake or repeat count: of one stage, or "LEVEL=N" when nStage is 0.
+// A retake or repeat count, or months of leave: of one stage, or "LEVEL=N"
+// when nStage is 0.
 struct CountText
 {
     CString strName;
@@ -33,7 +34,7 @@ enum {
 };
 
 // A check box: one of the options, FLAG_SHOW_AGE, or FLAG_BY_LABEL. Apart
-// from FLAG_BY_LABEL the value is 1 or ○ (ticked), 0 or empty.
+// from FLAG_BY_LABEL the value is 1, ○, 〇 or TRUE (ticked), 0, FALSE or empty.
 struct FlagText
 {
     CString strName;
@@ -53,7 +54,7 @@ struct RequestTexts
     NamedText universityCourse;
     NamedText path;
     NamedText today;
-    std::vector<CountText> counts[2]; // retakes, repeats
+    std::vector<CountText> counts[3]; // retakes, repeats, months of leave
     std::vector<FlagText> flags;
     // The résumé form's: its calendar, where it starts, "LEVEL=NAME" per
     // school (a later one for the same level wins) and the heading row.
@@ -62,10 +63,10 @@ struct RequestTexts
     std::vector<NamedText> schools;
     bool bHeading = false;
 };
-enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1 };
+enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1, COUNT_LEAVE = 2 };
 
 // The inputs of a request as kesvar-cli's options name them: --birth,
-// --final, --outcome, --retake, --repeat, --high-school, --vocational,
+// --final, --outcome, --retake, --repeat, --leave, --high-school, --vocational,
 // --university, --path, --option and --today take a value, --ages none;
 // so do the résumé form's --calendar, --from and --school, and --heading.
 // False when strName is none of them.
@@ -74,17 +75,26 @@ bool IsRequestOption(const CString& strName, bool& bTakesValue);
 void TakeRequestOption(const CString& strName, const CString& strValue, RequestTexts& texts);
 
 // Fills the request and the day of the present-age line. On a value that is
-// not valid returns false, and strError names the value and its name.
+// not valid returns false, and strError names the value and its name. A
+// birth date must lie within its era, from 1868 on and not after today.
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError);
 
 // 1980-01-01, 1980/1/1, 1980年1月1日, 昭和55年1月1日, 平成元年5月1日, S55.1.1,
 // h1.5.1: the calendar of the era list and the year as typed in it, as the
 // window takes them. False for another form or a day that does not exist.
 bool ParseBirthDate(const CString& strText, HistoryRequest& request);
+// Why a birth date that ParseBirthDate takes cannot be a birth date: it
+// lies outside its era, before 1868 or after today (all zero: by the clock).
+// Empty when it can.
+CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today);
 // The Western forms only.
 bool ParseCalendarDay(const CString& strText, CalendarDay& day);
 // A final-level list text, the short form of a count label (小学 … 博士) or
 // 高専: the stage number; 0 when it is none of them.
 int FindLevel(const CString& strText);
+// The text without the spaces and tabs, narrow or full-width, around it.
+CString TrimSpaces(const CString& strText);
 // A whole number from 0 to 99.
 bool ParseCount(const CString& strText, int& nCount);
+// Months of leave: a whole number from 0 to LEAVE_MONTHS_MAX.
+bool ParseLeaveMonths(const CString& strText, int& nMonths);

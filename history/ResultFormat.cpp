@@ -4,6 +4,7 @@
 #include "Csv.h"
 #include "HistoryLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,7 +64,7 @@ void CResultWriter::AppendStart(const CopiedColumns& copied, std::string& strOut
         strOut += UTF8_BOM;
     for (const std::string& strName : copied.names) {
         m_strScratch.clear();
-        TextCodec::Append(copied.encoding, m_style.encoding, strName.data(), strName.size(), m_strScratch);
+        AppendOutput(TextEncoding::Utf8, strName, m_strScratch);
         AppendCsvField(strOut, m_strScratch);
         strOut += ',';
     }
@@ -89,7 +90,7 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
         AppendJson(nRow, copied, fields, pResult, strError, strOut);
         break;
     case OutputFormat::Text:
-        AppendText(nRow, pResult, strError, strOut);
+        AppendText(nRow, copied, fields, pResult, strError, strOut);
         break;
     case OutputFormat::Resume:
     case OutputFormat::ResumeCsv:
@@ -97,6 +98,24 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
         return pResult ? static_cast<long long>(m_resumeRows.size()) : 0;
     }
     return pResult ? static_cast<long long>(pResult->lines.size()) + 1 : 0;
+}
+
+long long CResultWriter::TakeReplaced()
+{
+    const long long nReplaced = m_nReplaced;
+    m_nReplaced = 0;
+    return nReplaced;
+}
+
+// Text of the input into the output, counting the characters that became '?'.
+void CResultWriter::AppendOutput(TextEncoding from, const std::string& strText, std::string& strOut)
+{
+    const size_t nStart = strOut.size();
+    if (TextCodec::Append(from, m_style.encoding, strText.data(), strText.size(), strOut))
+        return;
+    const auto marks = [](const char* pBegin, const char* pEnd) { return std::count(pBegin, pEnd, '?'); };
+    m_nReplaced += marks(strOut.data() + nStart, strOut.data() + strOut.size())
+        - marks(strText.data(), strText.data() + strText.size());
 }
 
 void CResultWriter::AppendEngineText(const char* pText, size_t nLength, std::string& strOut)
@@ -120,19 +139,20 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
     } else {
         std::string& strLine = m_strLine;
         for (const HistoryLine& line : pResult->lines) {
-            strLine.clear();
-            HistoryLines::AppendLine(line, strLine);
-            // The era and the event are parts of the line: when the line
-            // needs no quotes, neither do they.
-            if (CsvNeedsQuotes(strLine.data(), strLine.size())) {
+            // The event is the only text of a line not fixed by the engine
+            // (no trail byte of CP932 is a quote or a comma): when it needs
+            // no quotes, neither do the line and the era.
+            const CString& strEvent = line.strEvent;
+            const bool bQuoted = CsvNeedsQuotes(strEvent.GetString(), static_cast<size_t>(strEvent.GetLength()));
+            if (bQuoted) {
+                strLine.clear();
+                HistoryLines::AppendLine(line, strLine);
                 AppendCsvField(strTails, strLine);
-                strTails += ',';
-                AppendCsvLine(line, true, strTails);
             } else {
-                strTails += strLine;
-                strTails += ',';
-                AppendCsvLine(line, false, strTails);
+                HistoryLines::AppendLine(line, strTails);
             }
+            strTails += ',';
+            AppendCsvLine(line, bQuoted, strTails);
             strTails += '\0';
         }
         strLine.clear();
@@ -179,8 +199,7 @@ void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<
     m_strPrefix.clear();
     for (size_t nPosition : copied.positions) {
         m_strScratch.clear();
-        const std::string& strField = FieldAt(fields, nPosition);
-        TextCodec::Append(copied.encoding, m_style.encoding, strField.data(), strField.size(), m_strScratch);
+        AppendOutput(copied.encoding, FieldAt(fields, nPosition), m_strScratch);
         AppendCsvField(m_strPrefix, m_strScratch);
         m_strPrefix += ',';
     }
@@ -219,8 +238,6 @@ void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, co
     if (!pResult) {
         if (bCsv)
             strRows += ",,,";
-        else
-            strRows += std::to_string(nRow) + "行目: ";
         appendField(strRows, CellText(strError).c_str());
         strRows += strNewline;
     }
@@ -228,6 +245,8 @@ void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, co
         strRows += strNewline; // persons of a sheet apart
     if (bCsv)
         AppendCopied(copied, fields);
+    else if (nRow > 0)
+        AppendRowHeading(nRow, copied, fields, strOut);
     m_strScratch.clear();
     AppendEngineText(strRows.data(), strRows.size(), m_strScratch);
     if (!bCsv) {
@@ -242,9 +261,31 @@ void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, co
     }
 }
 
-void CResultWriter::AppendText(long long nRow, const CalculationResult* pResult, const std::string& strError,
-                               std::string& strOut)
+// A person of a sheet starts with its row number and the first column, so
+// that each block can be found in the sheet: "2行目 山田 太郎".
+void CResultWriter::AppendRowHeading(long long nRow, const CopiedColumns& copied,
+                                     const std::vector<std::string>& fields, std::string& strOut)
 {
+    char szRow[32];
+    std::snprintf(szRow, sizeof szRow, "%lld", nRow);
+    m_strScratch = szRow;
+    m_strScratch += "行目";
+    AppendEngineText(m_strScratch.data(), m_strScratch.size(), strOut);
+    if (!copied.positions.empty() && !FieldAt(fields, copied.positions[0]).empty()) {
+        // On the block's first line, whatever line breaks the cell holds.
+        std::string strFirst = FieldAt(fields, copied.positions[0]);
+        std::replace_if(strFirst.begin(), strFirst.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        strOut += ' ';
+        AppendOutput(copied.encoding, strFirst, strOut);
+    }
+    strOut += m_style.pszNewline;
+}
+
+void CResultWriter::AppendText(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
+                               const CalculationResult* pResult, const std::string& strError, std::string& strOut)
+{
+    if (nRow > 0)
+        AppendRowHeading(nRow, copied, fields, strOut);
     m_strScratch.clear();
     if (pResult) {
         for (const HistoryLine& line : pResult->lines) {
@@ -253,11 +294,7 @@ void CResultWriter::AppendText(long long nRow, const CalculationResult* pResult,
         }
         HistoryLines::AppendPresentAge(pResult->presentAge, m_strScratch);
     } else {
-        char szRow[32];
-        std::snprintf(szRow, sizeof szRow, "%lld", nRow);
-        m_strScratch = szRow;
-        m_strScratch += "行目: ";
-        m_strScratch += strError;
+        m_strScratch = strError;
     }
     m_strScratch += "\r\n";
     if (nRow > 0)
@@ -329,7 +366,7 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
     for (size_t i = 0; i < copied.positions.size(); ++i) {
         if (i > 0)
             m_strJson += ',';
-        AppendJsonText(copied.names[i].data(), copied.names[i].size(), copied.encoding);
+        AppendJsonText(copied.names[i].data(), copied.names[i].size(), TextEncoding::Utf8);
         m_strJson += ':';
         const std::string& strField = FieldAt(fields, copied.positions[i]);
         AppendJsonText(strField.data(), strField.size(), copied.encoding);
@@ -373,7 +410,7 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
         AppendJsonText(strCell.data(), strCell.size(), ENGINE_ENCODING);
     }
     m_strJson += "}\n";
-    TextCodec::Append(TextEncoding::Utf8, m_style.encoding, m_strJson.data(), m_strJson.size(), strOut);
+    AppendOutput(TextEncoding::Utf8, m_strJson, strOut);
 }
 
 std::string HistoryCsvFile(const std::vector<HistoryLine>& lines, const PresentAge& age)

@@ -37,8 +37,9 @@ extern const LPCSTR RESULT_COLUMNS[RESULT_COLUMN_COUNT];
 enum { RESUME_COLUMN_COUNT = 4 };
 extern const LPCSTR RESUME_COLUMNS[RESUME_COLUMN_COUNT];
 
-// The columns of the input copied to every row of their person: the header
-// texts and where they are in a record, in the input's encoding.
+// The columns of the input copied to every row of their person: their names
+// in UTF-8, unique among themselves and the result columns, where they are in
+// a record, and the encoding of the records.
 struct CopiedColumns
 {
     TextEncoding encoding = TextEncoding::Utf8;
@@ -64,6 +65,10 @@ public:
     long long AppendPerson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                            const CalculationResult* pResult, const std::string& strError, std::string& strOut);
 
+    // The characters written as '?' since the last call, as the output's
+    // encoding cannot hold them.
+    long long TakeReplaced();
+
 private:
     void AppendCsv(const CopiedColumns& copied, const std::vector<std::string>& fields,
                    const CalculationResult* pResult, const std::string& strError, std::string& strOut);
@@ -73,14 +78,18 @@ private:
     void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                       const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut);
-    void AppendText(long long nRow, const CalculationResult* pResult, const std::string& strError,
-                    std::string& strOut);
+    void AppendRowHeading(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
+                          std::string& strOut);
+    void AppendText(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
+                    const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendEngineText(const char* pText, size_t nLength, std::string& strOut);
     void AppendJsonText(const char* pText, size_t nLength, TextEncoding from);
+    void AppendOutput(TextEncoding from, const std::string& strText, std::string& strOut);
 
     OutputStyle m_style;
     ResumeSettings m_resume;
     std::vector<ResumeRow> m_resumeRows;
+    long long m_nReplaced = 0;
     std::string m_strScratch;
     std::string m_strPrefix;
     std::string m_strJson;

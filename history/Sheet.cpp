@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,7 @@ const NamedColumn kNamedColumns[] = {
     { "大学は", COLUMN_UNIVERSITY },        { "university", COLUMN_UNIVERSITY },
     { "進学・編入", COLUMN_PATH },  { "path", COLUMN_PATH },
     { "retake", COLUMN_RETAKE },    { "repeat", COLUMN_REPEAT },
+    { "leave", COLUMN_LEAVE },
     { "option", COLUMN_FLAG },
 };
 
@@ -44,6 +46,13 @@ SheetColumn Identify(const CString& strName)
             return column;
         }
     }
+    for (int i = 0; i < LEAVE_STAGE_COUNT; ++i) {
+        if (strName == LEAVE_LABELS[i]) {
+            column.nKind = COLUMN_LEAVE;
+            column.nArgument = FIRST_LEAVE_STAGE + i;
+            return column;
+        }
+    }
     const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strName);
     if (nSchool >= 0) {
         column.nKind = COLUMN_SCHOOL;
@@ -61,6 +70,52 @@ SheetColumn Identify(const CString& strName)
 std::string EngineText(const std::string& strText, TextEncoding encoding)
 {
     return TextCodec::Convert(encoding, TextEncoding::Cp932, strText);
+}
+
+// Whether two columns set the same input, which would leave it to their
+// order which one counts. Lists of entries may be split over columns.
+bool SetSameInput(const SheetColumn& a, const SheetColumn& b)
+{
+    if (a.nKind != b.nKind || a.nArgument != b.nArgument || a.nKind == COLUMN_COPIED)
+        return false;
+    if (a.nKind == COLUMN_RETAKE || a.nKind == COLUMN_REPEAT)
+        return a.nArgument != 0;
+    return a.nKind != COLUMN_FLAG || a.nArgument != FLAG_BY_LABEL;
+}
+
+std::string Utf8Text(LPCSTR pszEngineText)
+{
+    return TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, pszEngineText);
+}
+
+// A copied column's name that no earlier column and no result column has:
+// 年齢 becomes 年齢(入力), a second 備考 備考(2).
+std::string UniqueName(std::string strName, const std::vector<std::string>& results, std::vector<std::string>& taken)
+{
+    const auto isTaken = [&](const std::string& strCandidate) {
+        return std::find(taken.begin(), taken.end(), strCandidate) != taken.end();
+    };
+    if (std::find(results.begin(), results.end(), strName) != results.end())
+        strName += Utf8Text("(入力)");
+    std::string strUnique = strName;
+    for (int n = 2; isTaken(strUnique); ++n)
+        strUnique = strName + "(" + std::to_string(n) + ")";
+    taken.push_back(strUnique);
+    return strUnique;
+}
+
+// "3列目" for the column at index 2.
+CString NumberedColumn(size_t nColumn)
+{
+    CString strName;
+    strName.Format("%d列目", static_cast<int>(nColumn + 1));
+    return strName;
+}
+
+bool Decodes(const std::string& strField, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? TextCodec::IsUtf8(strField.data(), strField.size())
+                                          : TextCodec::IsCp932(strField.data(), strField.size());
 }
 
 bool IsBlankRow(const std::vector<std::string>& fields)
@@ -89,28 +144,52 @@ std::vector<CString> Entries(const CString& strList)
 
 } // namespace
 
-bool CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, bool bSchoolNames)
+int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
+                       bool bResume)
 {
     m_columns.clear();
     m_copied = CopiedColumns();
     m_copied.encoding = encoding;
+    // Excel ends a header with empty names where a row of the sheet once
+    // reached further.
+    size_t nUsed = header.size();
+    while (nUsed > 0 && TrimSpaces(EngineText(header[nUsed - 1], encoding).c_str()).IsEmpty())
+        --nUsed;
+    std::vector<std::string> taken;
+    if (bResume)
+        for (LPCSTR pszResult : RESUME_COLUMNS)
+            taken.push_back(Utf8Text(pszResult));
+    else
+        for (LPCSTR pszResult : RESULT_COLUMNS)
+            taken.push_back(Utf8Text(pszResult));
+    const std::vector<std::string> results = taken;
     bool bBirth = false;
-    for (size_t i = 0; i < header.size(); ++i) {
-        std::string strName = EngineText(header[i], encoding);
-        while (!strName.empty() && strName.back() == ' ')
-            strName.pop_back();
-        while (!strName.empty() && strName.front() == ' ')
-            strName.erase(0, 1);
-        m_columns.push_back(Identify(strName.c_str()));
-        if (m_columns.back().nKind == COLUMN_SCHOOL && !bSchoolNames)
+    for (size_t i = 0; i < nUsed; ++i) {
+        m_columns.push_back(Identify(TrimSpaces(EngineText(header[i], encoding).c_str())));
+        if (m_columns.back().nKind == COLUMN_SCHOOL && !bResume)
             m_columns.back().nKind = COLUMN_COPIED;
-        if (m_columns.back().nKind == COLUMN_COPIED) {
-            m_copied.names.push_back(header[i]);
-            m_copied.positions.push_back(i);
+        const SheetColumn& column = m_columns.back();
+        for (size_t k = 0; k < i; ++k) {
+            if (SetSameInput(m_columns[k], column)) {
+                strProblem.Format("列「%s」と列「%s」が同じ入力を指定しています", m_columns[k].strName.GetString(),
+                                  column.strName.GetString());
+                return LAYOUT_INPUT_TWICE;
+            }
         }
-        bBirth = bBirth || m_columns.back().nKind == COLUMN_BIRTH;
+        bBirth = bBirth || column.nKind == COLUMN_BIRTH;
+        // A name in another encoding is never written as its bytes.
+        const std::string strName = Decodes(header[i], encoding)
+            ? TextCodec::Convert(encoding, TextEncoding::Utf8, header[i])
+            : Utf8Text(NumberedColumn(i));
+        m_copied.names.push_back(UniqueName(strName, results, taken));
+        m_copied.positions.push_back(i);
     }
-    return bBirth;
+    return bBirth ? LAYOUT_FINE : LAYOUT_NO_BIRTH;
+}
+
+CString CSheetLayout::ColumnName(size_t nColumn) const
+{
+    return nColumn < m_columns.size() ? m_columns[nColumn].strName : NumberedColumn(nColumn);
 }
 
 CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style)
@@ -120,20 +199,75 @@ CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, con
 {
 }
 
-void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, TextEncoding encoding,
+void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, const CsvProblem& problem,
                      std::string& strOut, BatchCounts& counts)
 {
-    if (IsBlankRow(fields))
+    if (problem.nKind == CSV_FINE && IsBlankRow(fields))
         return;
-    m_copied.encoding = encoding;
-    ++counts.nPersons;
+    ++counts.nRead;
     HistoryRequest request;
-    const bool bDone = ReadRow(fields, encoding, request) && Calculate(request, m_history, m_result);
+    const bool bDone =
+        CheckRecord(fields, problem) && ReadRow(fields, request) && Calculate(request, m_history, m_result);
     if (!bDone && m_strError.empty())
         m_strError = m_result.strMessage;
-    if (!bDone)
-        ++counts.nErrors;
-    counts.nLines += m_writer.AppendPerson(nRow, m_copied, fields, bDone ? &m_result : nullptr, m_strError, strOut);
+    ++(bDone ? counts.nPersons : counts.nErrors);
+    counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
+                                           bDone ? &m_result : nullptr, m_strError, strOut);
+    counts.nReplaced += m_writer.TakeReplaced();
+}
+
+// A cell that cannot be written as it is, emptied in the record's output.
+void CPersonJob::Blank(const std::vector<std::string>& fields, size_t nField)
+{
+    if (!m_bBlanked) {
+        m_blanked = fields;
+        m_bBlanked = true;
+    }
+    m_blanked[nField].clear();
+}
+
+// What makes a record unusable before its values are read: the reader's
+// problem, columns that do not match the header, a NUL or bytes of another
+// encoding in a cell. Such cells are emptied, so the output never carries
+// them; the first problem is the one reported.
+bool CPersonJob::CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem)
+{
+    m_strError.clear();
+    m_bBlanked = false;
+    CString strError;
+    const CString strColumn = m_layout.ColumnName(problem.nField);
+    switch (problem.nKind) {
+    case CSV_UNCLOSED_QUOTE:
+        strError.Format("%s: 引用符が閉じていません", strColumn.GetString());
+        break;
+    case CSV_TOO_MANY_FIELDS:
+        strError.Format("列が%d個を超えています", static_cast<int>(CCsvReader::MAX_FIELDS));
+        break;
+    case CSV_FIELD_TOO_LONG:
+        strError.Format("%s: 値が1 MiBを超えています", strColumn.GetString());
+        Blank(fields, problem.nField);
+        break;
+    }
+    const size_t nColumns = m_layout.Columns().size();
+    for (size_t i = nColumns; i < fields.size() && strError.IsEmpty(); ++i)
+        if (!fields[i].empty())
+            strError.Format("%s: 見出しのない列に値があります", m_layout.ColumnName(i).GetString());
+    if (strError.IsEmpty() && fields.size() < nColumns)
+        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nColumns));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        LPCSTR pszReason = nullptr;
+        if (std::memchr(fields[i].data(), '\0', fields[i].size()))
+            pszReason = "NUL 文字が含まれています";
+        else if (!Decodes(fields[i], m_copied.encoding))
+            pszReason = "文字コードが他の行と違います";
+        if (!pszReason)
+            continue;
+        Blank(fields, i);
+        if (strError.IsEmpty())
+            strError.Format("%s: %s", m_layout.ColumnName(i).GetString(), pszReason);
+    }
+    m_strError = strError.GetString();
+    return strError.IsEmpty();
 }
 
 // A column's value in engine text. Sheets repeat their values (大学, 卒業),
@@ -162,17 +296,10 @@ bool CPersonJob::ReadResume(CString& strError)
     return true;
 }
 
-bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request)
+bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)
 {
-    m_strError.clear();
+    const TextEncoding encoding = m_copied.encoding;
     const std::vector<SheetColumn>& columns = m_layout.Columns();
-    if (fields.size() != columns.size()) {
-        CString strError;
-        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()),
-                        static_cast<int>(columns.size()));
-        m_strError = strError.GetString();
-        return false;
-    }
     m_texts = m_base;
     for (size_t i = 0; i < columns.size(); ++i) {
         const SheetColumn& column = columns[i];
@@ -180,9 +307,12 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
             continue;
         const std::string& strValue = EngineValue(i, fields[i], encoding);
         const NamedText text = { column.strName, strValue.c_str() };
-        // An empty cell leaves the command line's value.
+        // An empty cell leaves the command line's value; without one, a
+        // missing birth date is the column's.
+        if (strValue.empty() && column.nKind == COLUMN_BIRTH && m_base.birth.strValue.IsEmpty())
+            m_texts.birth.strName = column.strName;
         if (strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
-            && column.nKind != COLUMN_REPEAT)
+            && column.nKind != COLUMN_REPEAT && column.nKind != COLUMN_LEAVE)
             continue;
         switch (column.nKind) {
         case COLUMN_BIRTH:
@@ -207,8 +337,12 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
             m_texts.path = text;
             break;
         case COLUMN_RETAKE:
-        case COLUMN_REPEAT: {
-            std::vector<CountText>& counts = m_texts.counts[column.nKind == COLUMN_RETAKE ? COUNT_RETAKE : COUNT_REPEAT];
+        case COLUMN_REPEAT:
+        case COLUMN_LEAVE: {
+            const int nCount = column.nKind == COLUMN_RETAKE   ? COUNT_RETAKE
+                               : column.nKind == COLUMN_REPEAT ? COUNT_REPEAT
+                                                               : COUNT_LEAVE;
+            std::vector<CountText>& counts = m_texts.counts[nCount];
             if (column.nArgument != 0) {
                 if (!strValue.empty())
                     counts.push_back({ text.strName, column.nArgument, text.strValue });

@@ -2,6 +2,7 @@
 // turned into its output.
 #pragma once
 
+#include "Csv.h"
 #include "ResultFormat.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 
 // What a column holds.
 enum {
-    COLUMN_COPIED,     // copied to every output row of its person
+    COLUMN_COPIED,     // only copied to every output row of its person, as every column is
     COLUMN_BIRTH,
     COLUMN_FINAL,
     COLUMN_OUTCOME,
@@ -19,6 +20,7 @@ enum {
     COLUMN_PATH,
     COLUMN_RETAKE,     // of the stage in nStage; 0: "LEVEL=N" entries
     COLUMN_REPEAT,
+    COLUMN_LEAVE,      // months of leave, as COLUMN_RETAKE
     COLUMN_FLAG,       // the check box nFlag; FLAG_BY_LABEL: labels
     COLUMN_SCHOOL,     // the name of the school of the stage in nArgument
 };
@@ -30,16 +32,27 @@ struct SheetColumn
     CString strName;   // the header text, in engine text
 };
 
+enum {
+    LAYOUT_FINE,
+    LAYOUT_NO_BIRTH,    // no column holds the birth date
+    LAYOUT_INPUT_TWICE, // two columns set one input
+};
+
 class CSheetLayout
 {
 public:
-    // Reads the header row. False when it has no birth-date column. The
-    // school-name columns are read for the résumé form, otherwise copied.
-    bool Read(const std::vector<std::string>& header, TextEncoding encoding, bool bSchoolNames = false);
+    // Reads the header row; the names after the last non-empty one are not
+    // columns. For LAYOUT_INPUT_TWICE strProblem names both columns. For the
+    // résumé form the school-name columns are inputs and the copied names
+    // stay clear of its own columns.
+    int Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
+             bool bResume = false);
 
+    // The columns up to the last named one.
     const std::vector<SheetColumn>& Columns() const { return m_columns; }
     const CopiedColumns& Copied() const { return m_copied; }
-    void SetEncoding(TextEncoding encoding) { m_copied.encoding = encoding; }
+    // A column's name for a message: its header text, or its number past the header.
+    CString ColumnName(size_t nColumn) const;
 
 private:
     std::vector<SheetColumn> m_columns;
@@ -49,15 +62,19 @@ private:
 // Counts for the summary.
 struct BatchCounts
 {
-    long long nPersons = 0;
+    long long nRead = 0;     // records that hold anything
+    long long nPersons = 0;  // computed
     long long nLines = 0;
     long long nErrors = 0;
+    long long nReplaced = 0; // characters the output encoding cannot hold, written as '?'
 
     BatchCounts& operator+=(const BatchCounts& other)
     {
+        nRead += other.nRead;
         nPersons += other.nPersons;
         nLines += other.nLines;
         nErrors += other.nErrors;
+        nReplaced += other.nReplaced;
         return *this;
     }
 };
@@ -70,12 +87,15 @@ public:
     // missing or empty.
     CPersonJob(const CSheetLayout& layout, const RequestTexts& base, const OutputStyle& style);
 
-    // A row of nRow in the given encoding; an empty row is skipped.
-    void Run(const std::vector<std::string>& fields, long long nRow, TextEncoding encoding, std::string& strOut,
-             BatchCounts& counts);
+    // The record of row nRow, with what reading it found wrong; an empty
+    // record is skipped.
+    void Run(const std::vector<std::string>& fields, long long nRow, const CsvProblem& problem,
+             std::string& strOut, BatchCounts& counts);
 
 private:
-    bool ReadRow(const std::vector<std::string>& fields, TextEncoding encoding, HistoryRequest& request);
+    bool CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem);
+    void Blank(const std::vector<std::string>& fields, size_t nField);
+    bool ReadRow(const std::vector<std::string>& fields, HistoryRequest& request);
     bool ReadResume(CString& strError);
     const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);
 
@@ -95,5 +115,7 @@ private:
     CHistoryData m_history;
     CalculationResult m_result;
     std::string m_strError;
+    std::vector<std::string> m_blanked; // the record, with the cells that cannot be written emptied
+    bool m_bBlanked = false;
     std::vector<LastValue> m_lastValues;
 };

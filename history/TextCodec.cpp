@@ -24,6 +24,99 @@ bool TextCodec::IsAscii(const char* pText, size_t nLength)
     return true;
 }
 
+namespace {
+
+bool IsCp932Lead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsCp932Trail(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+bool IsHalfWidthKatakana(unsigned char c)
+{
+    return c >= 0xA1 && c <= 0xDF;
+}
+
+// The length of the UTF-8 sequence at p[i], 0 when it is not one, -1 when the
+// end of the text cuts it short.
+int Utf8Length(const unsigned char* p, size_t i, size_t nLength)
+{
+    const unsigned char c = p[i];
+    if (c < 0x80)
+        return 1;
+    int nTrail;
+    unsigned char lo = 0x80, hi = 0xBF; // bounds of the first trail byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        nTrail = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        nTrail = 2;
+        if (c == 0xE0)
+            lo = 0xA0; // overlong
+        else if (c == 0xED)
+            hi = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        nTrail = 3;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k <= nTrail; ++k) {
+        if (i + k >= nLength)
+            return -1;
+        const unsigned char t = p[i + k];
+        if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
+            return 0;
+    }
+    return nTrail + 1;
+}
+
+} // namespace
+
+bool TextCodec::IsCp932(const char* pText, size_t nLength)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    for (size_t i = 0; i < nLength; ++i) {
+        if (p[i] < 0x80 || IsHalfWidthKatakana(p[i]))
+            continue;
+        if (!IsCp932Lead(p[i]) || i + 1 == nLength || !IsCp932Trail(p[i + 1]))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+TextEncoding TextCodec::GuessEncoding(const char* pText, size_t nLength)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    long long nUtf8Bad = 0, nUtf8Wide = 0, nUtf8Latin = 0, nUtf8Other = 0;
+    for (size_t i = 0; i < nLength;) {
+        const int nChar = Utf8Length(p, i, nLength);
+        if (nChar < 0)
+            break;
+        if (nChar == 0)
+            ++nUtf8Bad;
+        else if (nChar >= 3)
+            ++nUtf8Wide;
+        else if (nChar == 2)
+            ++(p[i] <= 0xC3 ? nUtf8Latin : nUtf8Other);
+        i += nChar > 0 ? static_cast<size_t>(nChar) : 1;
+    }
+    // Shift-JIS text seldom makes a well-formed UTF-8 character of three
+    // bytes, while its half-width katakana often make ones of two.
+    if (nUtf8Bad > 0)
+        return nUtf8Wide > nUtf8Bad ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    if (nUtf8Wide > 0 || nUtf8Latin + nUtf8Other == 0)
+        return TextEncoding::Utf8;
+    return nUtf8Latin > nUtf8Other ? TextEncoding::Utf8 : TextEncoding::Cp932;
+}
+
 bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(pText);

@@ -36,6 +36,18 @@ bool IsUtf8(const char* pText, size_t nLength, bool bCutEnd = false);
 
 bool IsAscii(const char* pText, size_t nLength);
 
+// Whether the bytes are well-formed Shift-JIS (code page 932): ASCII,
+// half-width katakana, and lead bytes each followed by a trail byte.
+bool IsCp932(const char* pText, size_t nLength);
+
+// The encoding a sample of text is most likely in, weighing its characters
+// of three bytes and more in UTF-8 (kana, kanji, ①), which Shift-JIS text
+// seldom makes, against the bytes UTF-8 cannot read. Text that UTF-8 reads
+// with two-byte characters only is Shift-JIS half-width katakana, which often
+// happen to be well-formed UTF-8, unless it reads as Latin letters.
+// A character cut short by the end of the sample does not count.
+TextEncoding GuessEncoding(const char* pText, size_t nLength);
+
 #ifdef _WIN32
 std::wstring ToWide(TextEncoding from, const char* pText, size_t nLength);
 std::string FromWide(TextEncoding to, const wchar_t* pText, size_t nLength);

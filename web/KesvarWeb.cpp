@@ -53,7 +53,9 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     return true;
 }
 
-std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
+// strBirthReason: why a birth date of the right form cannot be one.
+std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid,
+                     const CString& strBirthReason)
 {
     JsonText json;
     json.BeginObject();
@@ -87,6 +89,8 @@ std::string AnswerOf(const CalculationResult& result, const CString& strError, b
     result.bDone ? json.Null() : json.String(strError);
     if (bBirthInvalid)
         json.Key("invalid").String("birth");
+    if (!strBirthReason.IsEmpty())
+        json.Key("birthReason").String(strBirthReason);
     json.EndObject();
     return json.Text();
 }
@@ -178,6 +182,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "options", OPTION_LABELS, OPTION_COUNT);
     AppendList(json, "retakeLabels", RETAKE_LABELS, STAGE_COUNT);
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
+    AppendList(json, "leaveLabels", LEAVE_LABELS, LEAVE_STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
     AppendOffered(json);
     const CHistoryData defaults;
@@ -215,6 +220,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
     CString strError;
     CalculationResult result;
     bool bBirthInvalid = false;
+    CString strBirthReason;
     if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
         HistoryRequest request;
         CalendarDay today;
@@ -226,10 +232,13 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
             bBirthInvalid = result.nBirthRefusal != BIRTH_ACCEPTED;
         } else {
             HistoryRequest birth;
-            bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);
+            const bool bForm = ParseBirthDate(texts.birth.strValue, birth);
+            if (bForm)
+                strBirthReason = BirthDateProblem(birth, today);
+            bBirthInvalid = !bForm || !strBirthReason.IsEmpty();
         }
     }
-    g_strAnswer = AnswerOf(result, strError, bBirthInvalid);
+    g_strAnswer = AnswerOf(result, strError, bBirthInvalid, strBirthReason);
     return g_strAnswer.c_str();
 }
 

@@ -13,7 +13,7 @@ const Kesvar = (() => {
     highSchool: "--high-school", vocational: "--vocational", university: "--university",
     path: "--path", today: "--today", calendar: "--calendar", from: "--from",
   };
-  const COUNTS = { retake: "--retake", repeat: "--repeat" };
+  const COUNTS = { retake: "--retake", repeat: "--repeat", leave: "--leave" };
 
   // The option texts of a request, or an error message.
   function argumentsOf(request) {
@@ -153,6 +153,17 @@ window.Kesvar = Kesvar;
         times.setAttribute("aria-hidden", "true");
         grid.append(caption, input, times);
       }
+      // Months of leave, from the first stage that has them.
+      const leave = choices.leaveLabels[i - (choices.retakeLabels.length - choices.leaveLabels.length)];
+      if (leave) {
+        const id = `leave-${i + 1}`;
+        const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: "休学(月)" });
+        const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: 3 });
+        input.setAttribute("aria-label", `${leave}(月)`);
+        input.dataset.count = "leave";
+        input.dataset.stage = String(i);
+        grid.append(caption, input);
+      }
     });
     const list = $("option-list");
     [...choices.options, choices.showAge].forEach((text, i) => {
@@ -226,7 +237,7 @@ window.Kesvar = Kesvar;
     const request = {
       birth: birthText(), final: text("final"), outcome: text("outcome"),
       highSchool: text("highSchool"), vocational: text("vocational"), university: text("university"),
-      path: Number($("path").value), retake: {}, repeat: {},
+      path: Number($("path").value), retake: {}, repeat: {}, leave: {},
       options: choices.options.filter((_, i) => optionInputs()[i].checked),
       ages: showAgeInput().checked,
     };
@@ -256,7 +267,7 @@ window.Kesvar = Kesvar;
     $("history").hidden = result.error !== null;
     $("refusal").hidden = result.error === null;
     if (result.error === null) $("history").textContent = result.text;
-    else $("refusal").textContent = birthError ? BIRTH_ERROR : result.error;
+    else $("refusal").textContent = birthError ? result.birthReason || BIRTH_ERROR : result.error;
     for (const id of ["copy", "save-text", "save-csv"]) $(id).disabled = result.error !== null;
     $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
   }

@@ -22,8 +22,8 @@ void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
     } while (nRest > 0);
     if (nValue < 0)
         *--p = '-';
-    for (long long nPad = nWidth - (pEnd - p); nPad > 0; --nPad)
-        strOut += ' ';
+    if (pEnd - p < nWidth)
+        strOut.append(static_cast<size_t>(nWidth - (pEnd - p)), ' ');
     strOut.append(p, static_cast<size_t>(pEnd - p));
 }
 
@@ -36,8 +36,8 @@ void AppendYear(std::string& strOut, int nYear, int nWidth)
         strOut += "年";
         return;
     }
-    for (int nPad = nWidth - 2; nPad > 0; --nPad)
-        strOut += ' ';
+    if (nWidth > 2)
+        strOut.append(static_cast<size_t>(nWidth - 2), ' ');
     strOut += "元年";
 }
 

@@ -2,7 +2,7 @@
 """Compiles Kesvar.rc with the MinGW-w64 windres of each target found and
 checks the binary resources, read from the COFF object: every byte of the
 main dialog template and the About box, string 101, the icon, the version
-information and the manifest.
+information and the manifest, which Dorvanta.rc must carry as well.
 
     python3 check_resources.py [--keep DIR]
 
@@ -18,6 +18,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+CONVERTER = os.path.join(HERE, "..", "..", "converter")
 
 TARGETS = [
     ("x86_64-w64-mingw32-windres", "amd64"),
@@ -406,9 +407,28 @@ def check(windres, arch, work):
                    'processorArchitecture="%s"' % arch,
                    '>PerMonitorV2, System</dpiAwareness>', '>true</dpiAware>',
                    '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}', '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}',
-                   '{1f676c76-80e1-4239-95bb-83d0f6d0da78}', '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'):
+                   '{1f676c76-80e1-4239-95bb-83d0f6d0da78}', '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}',
+                   '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>',
+                   '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>'):
         c.eq("manifest has " + needle, needle in manifest, True)
+    c.eq("manifest is well-formed XML", well_formed(manifest), True)
+
+    # Dorvanta carries the same manifest, named for the same architecture.
+    converter = os.path.join(work, windres + ".dorvanta.o")
+    subprocess.run([windres, "-c", "65001", "--input-format", "rc", "--output-format", "coff",
+                    "-I", CONVERTER, os.path.join(CONVERTER, "Dorvanta.rc"), converter], check=True)
+    c.eq("Dorvanta's manifest", read_coff(converter).get((RT_MANIFEST, 1), (None, b""))[1],
+         entries[(RT_MANIFEST, 1)][1])
     return c
+
+
+def well_formed(text):
+    import xml.dom.minidom
+    try:
+        xml.dom.minidom.parseString(text.encode("utf-8"))
+        return True
+    except Exception:
+        return False
 
 
 def main(argv):

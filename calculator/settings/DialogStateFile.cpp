@@ -53,18 +53,20 @@ BOOL CKesvarDlg::LoadDialogState()
 {
     CKesvarApp& app = GetKesvarApp();
     app.SetProfilePath(TRUE);
-    if (app.GetProfileInt(kSection, INI_VERSION_KEY, 0) != INI_FILE_VERSION)
+    // Every key from one save, however often another copy saves meanwhile.
+    const CProfileSnapshot profile = app.ReadProfile();
+    if (profile.GetProfileInt(kSection, INI_VERSION_KEY, 0) != INI_FILE_VERSION)
         return FALSE;
     for (const ComboKey& key : kComboKeys) {
         const CComboBox& combo = this->*key.pCombo;
         const int nCurrent = combo.GetCurSel();
-        const int nIndex = app.GetProfileInt(kSection, key.pszKey, nCurrent);
+        const int nIndex = profile.GetProfileInt(kSection, key.pszKey, nCurrent);
         // An index outside the list (a damaged file) keeps the current choice,
         // so every list keeps a selection.
         this->*key.pnIndex = nIndex >= 0 && nIndex < combo.GetCount() ? nIndex : nCurrent;
     }
     for (const CheckKey& key : kCheckKeys)
-        this->*key.pbChecked = app.GetProfileInt(kSection, key.pszKey, 0) != 0;
+        this->*key.pbChecked = profile.GetProfileInt(kSection, key.pszKey, 0) != 0;
     return TRUE;
 }
 

@@ -19,13 +19,15 @@ BOOL CHistoryData::Load()
 {
     CKesvarApp& app = GetKesvarApp();
     app.SetProfilePath(FALSE);
-    if (app.GetProfileInt(kSection, INI_VERSION_KEY, 0) != INI_FILE_VERSION)
+    // Every key from one save, however often another copy saves meanwhile.
+    const CProfileSnapshot profile = app.ReadProfile();
+    if (profile.GetProfileInt(kSection, INI_VERSION_KEY, 0) != INI_FILE_VERSION)
         return FALSE;
     int nDropped = 0;
     int* const birthday[] = { &m_nBirthYear, &m_nBirthMonth, &m_nBirthDay, &nDropped, &nDropped };
-    AfxReadNumbers(app.GetProfileString(kSection, kBirthdayKey, kDefaultBirthday), birthday, 5);
+    AfxReadNumbers(profile.GetProfileString(kSection, kBirthdayKey, kDefaultBirthday), birthday, 5);
     for (int n = 1; n <= STAGE_COUNT; ++n)
-        ParseStageRow(app.GetProfileString(kSection, m_strStageKey[n - 1], kDefaultStageRow), Stage(n));
+        ParseStageRow(profile.GetProfileString(kSection, m_strStageKey[n - 1], kDefaultStageRow), Stage(n));
     return TRUE;
 }
 

@@ -9,24 +9,35 @@ namespace {
 
 CKesvarApp theApp;
 
-// Whether a new file can be created in the folder. The probe file is gone
-// again when its handle closes, even if the program ends right here.
+// A file left by another run (a power cut while probing) is no verdict on
+// the folder: the next name is tried.
+constexpr int PROBE_ATTEMPTS = 8;
+
+// Whether a new file can be created in the folder. The probe's name carries
+// the process id and the moment, so no earlier run's leftover takes it; the
+// file is gone again when its handle closes, even if the program ends here.
 bool CanCreateFileIn(const std::wstring& strFolder)
 {
-    const std::wstring strProbe = strFolder + L"Kesvar." + std::to_wstring(GetCurrentProcessId()) + L".probe";
-    const HANDLE hFile = CreateFileW(strProbe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(hFile);
-    return true;
+    for (int nAttempt = 0; nAttempt < PROBE_ATTEMPTS; ++nAttempt) {
+        LARGE_INTEGER now = {};
+        QueryPerformanceCounter(&now);
+        const std::wstring strProbe = strFolder + L"Kesvar." + std::to_wstring(GetCurrentProcessId()) + L"-"
+            + std::to_wstring(now.QuadPart + nAttempt) + L".probe";
+        const HANDLE hFile = CreateFileW(strProbe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            CloseHandle(hFile);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
 }
 
 // The settings stay beside the executable, so a copy carries them along.
 // Where that folder cannot be written (Program Files, a read-only share) they
-// go to %LOCALAPPDATA%\Kesvar instead. Decided at every call, as the path is
-// rebuilt at every call: reading at start and writing later agree as long as
-// the folder does not change.
+// go to %LOCALAPPDATA%\Kesvar instead.
 std::wstring SettingsFolder()
 {
     const std::wstring strBeside = CWinApp::GetModuleDirectory();
@@ -62,7 +73,9 @@ BOOL CKesvarApp::InitInstance()
 void CKesvarApp::SetProfilePath(BOOL bDialogState)
 {
     try {
-        m_strProfileName = SettingsFolder() + (bDialogState ? L"KesvarDlg.ini" : L"Kesvar.ini");
+        if (m_strSettingsFolder.empty())
+            m_strSettingsFolder = SettingsFolder();
+        m_strProfileName = m_strSettingsFolder + (bDialogState ? L"KesvarDlg.ini" : L"Kesvar.ini");
     } catch (const std::bad_alloc&) {
         AfxMessageBox("メモリ不足エラーです。", MB_OK | MB_ICONEXCLAMATION);
         ExitProcess(0);

@@ -317,18 +317,31 @@ bool SetString(std::string& text, LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszVa
 
 } // namespace ProfileText
 
-CString CProfileStore::GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const
+CString CProfileSnapshot::GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const
+{
+    return ProfileText::GetString(m_text, pszSection, pszKey, pszDefault);
+}
+
+int CProfileSnapshot::GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) const
+{
+    return ProfileText::GetInt(m_text, pszSection, pszKey, nDefault);
+}
+
+CProfileSnapshot CProfileStore::Read() const
 {
     std::string text;
-    ReadWholeFile(m_path, text);
-    return ProfileText::GetString(text, pszSection, pszKey, pszDefault);
+    ReadWholeFile(m_path, text, PROFILE_SIZE_LIMIT);
+    return CProfileSnapshot(std::move(text));
+}
+
+CString CProfileStore::GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const
+{
+    return Read().GetProfileString(pszSection, pszKey, pszDefault);
 }
 
 int CProfileStore::GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) const
 {
-    std::string text;
-    ReadWholeFile(m_path, text);
-    return ProfileText::GetInt(text, pszSection, pszKey, nDefault);
+    return Read().GetProfileInt(pszSection, pszKey, nDefault);
 }
 
 bool CProfileStore::WriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszValue)
@@ -339,8 +352,9 @@ bool CProfileStore::WriteProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR 
 bool CProfileStore::WriteProfileSection(LPCSTR pszSection, const std::vector<ProfileEntry>& entries)
 {
     std::string text;
-    // Replacing a file that could not be read would lose what it holds.
-    if (ReadWholeFile(m_path, text) == FileRead::Failed)
+    // Replacing a file that could not be read would lose what it holds; a
+    // damaged one is replaced by the keys written.
+    if (ReadWholeFile(m_path, text, PROFILE_SIZE_LIMIT) == FileRead::Failed)
         return false;
     bool bChanged = false;
     for (const ProfileEntry& entry : entries)

@@ -39,12 +39,34 @@ struct ProfileEntry
     CString strValue;
 };
 
+// A settings file larger than this is damaged: it reads as empty, and a
+// write starts it anew.
+constexpr size_t PROFILE_SIZE_LIMIT = 1u << 20;
+
+// The content of an INI file at one moment: every key read from it comes
+// from the same save, and the file is read once for all of them.
+class CProfileSnapshot
+{
+public:
+    explicit CProfileSnapshot(std::string text) : m_text(std::move(text)) {}
+
+    CString GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const;
+    int GetProfileInt(LPCSTR pszSection, LPCSTR pszKey, int nDefault) const;
+
+private:
+    std::string m_text;
+};
+
 // One INI file on disk. Every call reads the file afresh, so two programs
 // sharing it see each other's writes; every write replaces it atomically.
 class CProfileStore
 {
 public:
     explicit CProfileStore(NativePath path) : m_path(std::move(path)) {}
+
+    // The whole file, read once; a missing, unreadable or damaged file
+    // reads as empty.
+    CProfileSnapshot Read() const;
 
     // A missing or unreadable file reads as empty.
     CString GetProfileString(LPCSTR pszSection, LPCSTR pszKey, LPCSTR pszDefault) const;

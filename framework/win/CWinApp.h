@@ -21,7 +21,9 @@ public:
 
     virtual BOOL InitInstance() { return FALSE; }
 
-    // The profile operations, on the file m_strProfileName.
+    // The profile operations, on the file m_strProfileName. ReadProfile
+    // takes the whole file once, for reading several keys of one save.
+    CProfileSnapshot ReadProfile();
     int GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault);
     CString GetProfileString(LPCSTR pszSection, LPCSTR pszEntry, LPCSTR pszDefault = nullptr);
     BOOL WriteProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nValue);

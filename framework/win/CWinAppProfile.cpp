@@ -4,6 +4,11 @@
 
 #include "ProfileStore.h"
 
+CProfileSnapshot CWinApp::ReadProfile()
+{
+    return CProfileStore(m_strProfileName).Read();
+}
+
 int CWinApp::GetProfileInt(LPCSTR pszSection, LPCSTR pszEntry, int nDefault)
 {
     return CProfileStore(m_strProfileName).GetProfileInt(pszSection, pszEntry, nDefault);

@@ -42,24 +42,43 @@ void CFileDialog::AddFilter(LPCSTR pszText, LPCSTR pszPattern)
 
 INT_PTR CFileDialog::DoModal()
 {
-    FileDialogCall call = { m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                            m_strTitle,
-                            m_filters,
-                            m_strDefExt,
-                            AfxToWide(m_strFileName),
-                            m_strInitialDir,
-                            m_dwFlags,
-                            0 };
-    if (!AfxShowSaveFileDialog(call))
-        return IDCANCEL;
-    m_nFilterIndex = call.nFilterIndex >= 0 && call.nFilterIndex < static_cast<int>(m_filters.size())
-        ? call.nFilterIndex : 0;
-    // As the system's dialog does, the chosen type decides a missing extension.
-    std::wstring strExt = m_filters.empty() ? std::wstring() : PatternExtension(m_filters[m_nFilterIndex].strPattern);
-    if (strExt.empty())
-        strExt = AfxToWide(m_strDefExt);
-    m_strPathName = WithDefaultExtension(call.strPathName, strExt);
-    return IDOK;
+    std::wstring strProposed = AfxToWide(m_strFileName);
+    for (;;) {
+        FileDialogCall call = { m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
+                                m_strTitle,
+                                m_filters,
+                                m_strDefExt,
+                                strProposed,
+                                m_strInitialDir,
+                                m_dwFlags,
+                                0,
+                                false };
+        if (!AfxShowSaveFileDialog(call))
+            return IDCANCEL;
+        m_nFilterIndex = call.nFilterIndex >= 0 && call.nFilterIndex < static_cast<int>(m_filters.size())
+            ? call.nFilterIndex : 0;
+        // A quoted name is the user's exact choice, as the system's dialog
+        // takes it; otherwise the chosen type decides a missing extension.
+        std::wstring strExt = m_filters.empty() ? std::wstring() : PatternExtension(m_filters[m_nFilterIndex].strPattern);
+        if (strExt.empty())
+            strExt = AfxToWide(m_strDefExt);
+        m_strPathName = call.bQuoted ? call.strPathName : WithDefaultExtension(call.strPathName, strExt);
+        // The dialog asked about the name it returned; a name made longer
+        // here is asked about as it would have.
+        if (m_strPathName == call.strPathName || ConfirmOverwrite())
+            return IDOK;
+        strProposed = call.strPathName;
+    }
+}
+
+bool CFileDialog::ConfirmOverwrite() const
+{
+    if (!(m_dwFlags & OFN_OVERWRITEPROMPT) || GetFileAttributesW(m_strPathName.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    const std::wstring strName = m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1);
+    const CString strText = AfxFromWide(strName.c_str()) + " は既に存在します。\r\n上書きしますか?";
+    return AfxShowMessageBox(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, strText, "名前を付けて保存の確認",
+                             MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 std::wstring AfxGetDesktopFolder()

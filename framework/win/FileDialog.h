@@ -17,7 +17,9 @@ public:
     // IDOK when the user chose a file, IDCANCEL otherwise.
     INT_PTR DoModal();
     // The chosen file; a name typed without an extension has the one of the
-    // chosen type, or the default one.
+    // chosen type, or the default one, unless the user quoted it. With
+    // OFN_OVERWRITEPROMPT, an existing file of the name so made is confirmed;
+    // No shows the dialog again.
     const std::wstring& GetPathName() const { return m_strPathName; }
     // The file type chosen, by the order the types were added.
     int GetFilterIndex() const { return m_nFilterIndex; }
@@ -29,6 +31,9 @@ public:
     std::wstring m_strInitialDir;
 
 private:
+    // Whether the user lets an existing file of the final name be replaced.
+    bool ConfirmOverwrite() const;
+
     CString m_strDefExt;
     CString m_strFileName;
     DWORD m_dwFlags;

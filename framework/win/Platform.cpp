@@ -81,5 +81,8 @@ bool AfxShowSaveFileDialog(FileDialogCall& call)
         return false;
     call.strPathName = path.data();
     call.nFilterIndex = ofn.nFilterIndex > 0 ? static_cast<int>(ofn.nFilterIndex) - 1 : 0;
+    // The dialog adds an extension to every name but a quoted one.
+    const size_t nName = call.strPathName.find_last_of(L"\\/") + 1;
+    call.bQuoted = ofn.lpstrDefExt && call.strPathName.find(L'.', nName) == std::wstring::npos;
     return true;
 }

@@ -42,6 +42,7 @@ struct FileDialogCall
     std::wstring strInitialDir;
     DWORD dwFlags;
     int nFilterIndex; // on return, the type chosen, from 0
+    bool bQuoted;     // on return, the user quoted the name: it is taken as it is
 };
 
 // An empty function restores the real call.

@@ -180,6 +180,27 @@ CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args, c
     return run;
 }
 
+CliRun RunKesvarCliIntoClosedPipe(CliScratch& scratch, const std::vector<std::string>& args)
+{
+    scratch.NextRun();
+    WriteFile(scratch.StreamPath(".in"), std::string());
+    SECURITY_ATTRIBUTES attributes = { sizeof attributes, nullptr, TRUE };
+    HANDLE hRead = nullptr;
+    HANDLE hWrite = nullptr;
+    CliRun run;
+    if (!CreatePipe(&hRead, &hWrite, &attributes, 0))
+        return run;
+    CloseHandle(hRead); // the reader has gone before the first byte
+    const HANDLE hIn = OpenInherited(scratch.StreamPath(".in"), false);
+    const HANDLE hErr = OpenInherited(scratch.StreamPath(".err"), true);
+    run.nStatus = RunToEnd(args, hIn, hWrite, hErr, CREATE_NO_WINDOW);
+    CloseHandle(hIn);
+    CloseHandle(hWrite);
+    CloseHandle(hErr);
+    run.strErr = ReadFile(scratch.StreamPath(".err"));
+    return run;
+}
+
 std::wstring RunKesvarCliOnConsole(CliScratch& scratch, const std::vector<std::string>& args)
 {
     // A screen buffer of a new console of this process for the program's

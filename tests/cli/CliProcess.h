@@ -46,6 +46,9 @@ CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
 // Runs the program with its standard output on a console and gives what the
 // console shows: each row without its trailing blanks, ended by "\n".
 std::wstring RunKesvarCliOnConsole(CliScratch& scratch, const std::vector<std::string>& args);
+// Runs the program with its standard output into a pipe whose reader has
+// already closed it.
+CliRun RunKesvarCliIntoClosedPipe(CliScratch& scratch, const std::vector<std::string>& args);
 #endif
 
 // Line end of the program's text output.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string U8(const char8_t* psz)
@@ -68,6 +70,27 @@ TEST_F(KesvarCliTest, OnePersonIsTheResultBoxText)
     EXPECT_EQ(Run(args).strOut, ToCp932(kWorkedExample));
 }
 
+// Four months' leave at university and a year's at high school: the
+// university leave counts as half a year.
+TEST_F(KesvarCliTest, LeaveMovesEveryLaterDate)
+{
+    const CliRun run = Run({ "--birth", "1980-01-01", "--leave", U8(u8"大学=4"), "--leave", U8(u8"高校=12"),
+                             "--today", "2026-12-15" });
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr, "");
+    EXPECT_EQ(run.strOut, Lines({
+                              u8"西暦 1986年(昭和 61年) 4月　小学校入学",
+                              u8"西暦 1992年(平成  4年) 3月　小学校卒業",
+                              u8"西暦 1992年(平成  4年) 4月　中学校入学",
+                              u8"西暦 1995年(平成  7年) 3月　中学校卒業",
+                              u8"西暦 1995年(平成  7年) 4月　高校入学",
+                              u8"西暦 1999年(平成 11年) 3月　高校卒業",
+                              u8"西暦 1999年(平成 11年) 4月　大学入学",
+                              u8"西暦 2003年(平成 15年) 9月　大学卒業",
+                              u8"現在の年齢は46歳と348日です。",
+                          }));
+}
+
 #ifdef _WIN32
 TEST_F(KesvarCliTest, OnAConsoleTheTextShowsWhateverTheCodePage)
 {
@@ -104,6 +127,9 @@ TEST_F(KesvarCliTest, RefusalsAndUnusableInputHaveTheirStatusAndNoOutput)
           U8(u8"--repeat「大学=12abc」: 0 から 99 までの整数ではありません"), true },
         { { "--birth", "1980-01-01", "--retake", U8(u8"高校=-1") }, 2, U8(u8"--retake「高校=-1」"), true },
         { { "--birth", "1980-01-01", "--retake", U8(u8"高校=100") }, 2, U8(u8"--retake「高校=100」"), true },
+        { { "--birth", "1980-01-01", "--leave", U8(u8"大学=121") }, 2,
+          U8(u8"--leave「大学=121」: 0 から 120 までの整数ではありません"), true },
+        { { "--birth", "1980-01-01", "--leave", U8(u8"中学=6") }, 2, U8(u8"--leave「中学=6」"), true },
         { { "--birth", "1980-01-01", "--final", U8(u8"大学院") }, 2, U8(u8"--final「大学院」"), true },
         { { "--birth", "1980-01-01", "--outcome", U8(u8"中退") }, 2, U8(u8"--outcome「中退」"), true },
         { { "--birth", "1980-01-01", "--option", U8(u8"秋季入学") }, 2, U8(u8"--option「秋季入学」"), true },
@@ -112,11 +138,28 @@ TEST_F(KesvarCliTest, RefusalsAndUnusableInputHaveTheirStatusAndNoOutput)
         { { "--birth" }, 2, U8(u8"--birth の値がありません"), true },
         { { "--csv", "missing.csv" }, 2, U8(u8"入力ファイルを開けません: missing.csv"), true },
         { { "--csv", "-", "--jobs", "0" }, 2, U8(u8"--jobs「0」"), true },
+        // Dates named with the reason; the form check goes by the Western year's leap days.
+        { { "--birth", "2080/1/1", "--today", "2026-12-15" }, 2, U8(u8"--birth「2080/1/1」: 今日より後の日付です"), true },
+        { { "--birth", "1867-12-31" }, 2, U8(u8"--birth「1867-12-31」: 1868年1月1日より前の日付です"), true },
+        { { "--birth", "S70.1.1" }, 2,
+          U8(u8"--birth「S70.1.1」: 昭和は1926年12月25日から1989年1月7日までです"), true },
+        { { "--birth", U8(u8"昭和1年1月1日") }, 2, U8(u8"昭和は1926年12月25日から1989年1月7日までです"), true },
+        { { "--birth", "H35.1.1" }, 2, U8(u8"平成は1989年1月8日から2019年4月30日までです"), true },
+        { { "--birth", "R1.1.1" }, 2, U8(u8"--birth「R1.1.1」: 令和は2019年5月1日からです"), true },
+        { { "--birth", "R4.2.29" }, 2, U8(u8"--birth「R4.2.29」: 正しい日付ではありません"), true },
+        { { "--birth", "1980-01-01", "--final", U8(u8"高専"), "--high-school", U8(u8"3年制") }, 2,
+          U8(u8"--final「高専」と--high-school「3年制」が食い違っています"), true },
+        // No arguments at all: how to start, and where the rest is.
+        { {}, 2,
+          Lines({ u8"kesvar-cli: 使い方: kesvar-cli --birth 日付 [オプション] または kesvar-cli --csv FILE [オプション]",
+                  u8"オプションの一覧は kesvar-cli --help で表示されます" }),
+          false },
     };
     for (const auto& c : cases) {
         const CliRun run = Run(c.args);
-        EXPECT_EQ(run.nStatus, c.nStatus) << c.args.back();
-        EXPECT_EQ(run.strOut, "") << c.args.back();
+        const std::string strCase = c.args.empty() ? std::string() : c.args.back();
+        EXPECT_EQ(run.nStatus, c.nStatus) << strCase;
+        EXPECT_EQ(run.strOut, "") << strCase;
         if (c.bPart)
             EXPECT_NE(run.strErr.find(c.strErr), std::string::npos) << run.strErr;
         else
@@ -172,26 +215,27 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
     const CliRun run = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume-csv", "--from",
                              U8(u8"高校"), "--calendar", U8(u8"和暦"), "--today", "2026-12-15", "--jobs", "2" });
     EXPECT_EQ(run.nStatus, 1);
-    EXPECT_EQ(run.strOut, U8(u8"\uFEFF氏名,年,月,学歴,エラー\r\n"
-                             u8"山田　太郎,平成7,4,東京都立○○高等学校　入学,\r\n"
-                             u8"山田　太郎,平成10,3,東京都立○○高等学校　卒業,\r\n"
-                             u8"山田　太郎,平成10,4,\"○○大学,経済学部　入学\",\r\n"
-                             u8"山田　太郎,平成14,3,\"○○大学,経済学部　卒業\",\r\n"
-                             u8"佐藤,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+    EXPECT_EQ(run.strOut, U8(u8"\uFEFF氏名,生年月日,最終学歴,状態,高校名,大学名,年,月,学歴,エラー\r\n"
+                             u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\",平成7,4,東京都立○○高等学校　入学,\r\n"
+                             u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\",平成10,3,東京都立○○高等学校　卒業,\r\n"
+                             u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\",平成10,4,\"○○大学,経済学部　入学\",\r\n"
+                             u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\",平成14,3,\"○○大学,経済学部　卒業\",\r\n"
+                             u8"佐藤,1980-02-30,大学,卒業,,,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
                              u8"昭和55年1月1日、S55.1.1)\r\n"
-                             u8"鈴木,令和6,4,高校入学,\r\n"
-                             u8"鈴木,令和9,3,高校卒業見込み,\r\n"));
-    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人、6行、エラー1件" }));
+                             u8"鈴木,2008-06-01,高校,卒業,,,令和6,4,高校入学,\r\n"
+                             u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高校卒業見込み,\r\n"));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
 
-    // As text: persons apart by an empty line, a bad row by its number.
+    // As text: each person under its row number and first column, apart by an empty line.
     const CliRun text = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from", U8(u8"高校"),
                               "--today", "2026-12-15" });
     EXPECT_EQ(text.nStatus, 1);
-    EXPECT_EQ(text.strOut, Lines({ u8"1995\t4\t東京都立○○高等学校　入学", u8"1998\t3\t東京都立○○高等学校　卒業",
-                                   u8"1998\t4\t○○大学,経済学部　入学", u8"2002\t3\t○○大学,経済学部　卒業", u8"",
-                                   u8"3行目: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+    EXPECT_EQ(text.strOut, Lines({ u8"2行目 山田　太郎", u8"1995\t4\t東京都立○○高等学校　入学",
+                                   u8"1998\t3\t東京都立○○高等学校　卒業", u8"1998\t4\t○○大学,経済学部　入学",
+                                   u8"2002\t3\t○○大学,経済学部　卒業", u8"", u8"3行目 佐藤",
+                                   u8"生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
                                    u8"昭和55年1月1日、S55.1.1)",
-                                   u8"", u8"2024\t4\t高校入学", u8"2027\t3\t高校卒業見込み", u8"" }));
+                                   u8"", u8"4行目 鈴木", u8"2024\t4\t高校入学", u8"2027\t3\t高校卒業見込み", u8"" }));
 }
 
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
@@ -204,37 +248,36 @@ const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学�
                               u8"最後,1980-01-01,修士,卒業,,,A006\r\n");
 
 const std::string kSheetOutput = U8(
-    u8"\uFEFF氏名,社員番号,履歴,西暦年,和暦,月,学歴,年齢,エラー\r\n"
-    u8"山田 太郎,A001,西暦 1986年(昭和 61年) 4月　小学校入学(6歳),1986,昭和61年,4,小学校入学,6,\r\n"
-    u8"山田 太郎,A001,西暦 1992年(平成  4年) 3月　小学校卒業(12歳),1992,平成4年,3,小学校卒業,12,\r\n"
-    u8"山田 太郎,A001,西暦 1992年(平成  4年) 4月　中学校入学(12歳),1992,平成4年,4,中学校入学,12,\r\n"
-    u8"山田 太郎,A001,西暦 1995年(平成  7年) 3月　中学校卒業(15歳),1995,平成7年,3,中学校卒業,15,\r\n"
-    u8"山田 太郎,A001,西暦 1995年(平成  7年) 4月　高校入学(15歳),1995,平成7年,4,高校入学,15,\r\n"
-    u8"山田 太郎,A001,西暦 1998年(平成 10年) 3月　高校卒業(18歳),1998,平成10年,3,高校卒業,18,\r\n"
-    u8"山田 太郎,A001,西暦 1999年(平成 11年) 4月　大学入学(19歳),1999,平成11年,4,大学入学,19,\r\n"
-    u8"山田 太郎,A001,西暦 2003年(平成 15年) 3月　大学卒業(23歳),2003,平成15年,3,大学卒業,23,\r\n"
-    u8"山田 太郎,A001,現在の年齢は46歳と348日です。,,,,,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 1996年(平成  8年) 4月　小学校入学,1996,平成8年,4,小学校入学,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 2002年(平成 14年) 3月　小学校卒業,2002,平成14年,3,小学校卒業,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 2002年(平成 14年) 4月　中学校入学,2002,平成14年,4,中学校入学,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 2005年(平成 17年) 3月　中学校卒業,2005,平成17年,3,中学校卒業,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 2005年(平成 17年) 4月　高校入学,2005,平成17年,4,高校入学,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",西暦 2007年(平成 19年)  　　高校中退,2007,平成19年,,高校中退,,\r\n"
-    u8"\"佐藤, 花子\",\"A\"\"002\",現在の年齢は37歳と228日です。,,,,,,\r\n"
-    u8"鈴木,A003,,,,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、"
-    u8"S55.1.1)\r\n"
-    u8"\"高橋\n二郎\",A004,,,,,,,大学浪人「12abc」: 0 から 99 までの整数ではありません\r\n"
-    u8"短い,,,,,,,,列の数が2個です(見出しは7個)\r\n");
+    u8"\uFEFF氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号,履歴,西暦年,和暦,月,学歴,年齢,エラー\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1986年(昭和 61年) 4月　小学校入学(6歳),1986,昭和61年,4,小学校入学,6,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1992年(平成  4年) 3月　小学校卒業(12歳),1992,平成4年,3,小学校卒業,12,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1992年(平成  4年) 4月　中学校入学(12歳),1992,平成4年,4,中学校入学,12,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1995年(平成  7年) 3月　中学校卒業(15歳),1995,平成7年,3,中学校卒業,15,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1995年(平成  7年) 4月　高校入学(15歳),1995,平成7年,4,高校入学,15,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1998年(平成 10年) 3月　高校卒業(18歳),1998,平成10年,3,高校卒業,18,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 1999年(平成 11年) 4月　大学入学(19歳),1999,平成11年,4,大学入学,19,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,西暦 2003年(平成 15年) 3月　大学卒業(23歳),2003,平成15年,3,大学卒業,23,\r\n"
+    u8"山田 太郎,1980-01-01,大学,卒業,1,1,A001,現在の年齢は46歳と348日です。,,,,,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 1996年(平成  8年) 4月　小学校入学,1996,平成8年,4,小学校入学,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 2002年(平成 14年) 3月　小学校卒業,2002,平成14年,3,小学校卒業,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 2002年(平成 14年) 4月　中学校入学,2002,平成14年,4,中学校入学,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 2005年(平成 17年) 3月　中学校卒業,2005,平成17年,3,中学校卒業,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 2005年(平成 17年) 4月　高専入学,2005,平成17年,4,高専入学,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",西暦 2007年(平成 19年)  　　高専中退,2007,平成19年,,高専中退,,\r\n"
+    u8"\"佐藤, 花子\",平成元年5月1日,高専,3年目に中退,,,\"A\"\"002\",現在の年齢は37歳と228日です。,,,,,,\r\n"
+    u8"鈴木,1980-02-30,大学,卒業,,,A003,,,,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)\r\n"
+    u8"\"高橋\n二郎\",S55.1.1,修士,卒業,12abc,,A004,,,,,,,大学浪人「12abc」: 0 から 99 までの整数ではありません\r\n"
+    u8"短い,1980-01-01,,,,,,,,,,,,列の数が2個です(見出しは7個)\r\n");
 
 TEST_F(KesvarCliTest, SheetKeepsCopiedColumnsAndReportsBadRows)
 {
     m_scratch.Write(U8(u8"応募者.csv"), kSheet);
     const CliRun run = Run({ "--csv", m_scratch.Path(U8(u8"応募者.csv")), "--today", "2026-12-15" });
     EXPECT_EQ(run.nStatus, 1);
-    const std::string strLast = U8(u8"最後,A006,");
+    const std::string strLast = U8(u8"最後,1980-01-01,修士,卒業,,,A006,");
     ASSERT_EQ(run.strOut.compare(0, kSheetOutput.size(), kSheetOutput), 0) << run.strOut;
     EXPECT_EQ(run.strOut.find(strLast, kSheetOutput.size()), kSheetOutput.size());
-    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 6人、27行、エラー3件" }));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件" }));
 }
 
 TEST_F(KesvarCliTest, SheetEncodingsStandardInputAndOutputFile)
@@ -298,6 +341,207 @@ TEST_F(KesvarCliTest, ThreadsKeepTheInputOrder)
         ++nObjects;
     EXPECT_EQ(nObjects, 3000u);
     EXPECT_EQ(strOne.find("{\"row\":3001,"), strOne.rfind("{\"row\":"));
+}
+
+TEST_F(KesvarCliTest, AnEraBirthDateIsCheckedByItsWesternYearAndTechnicalCollegeIsFiveYears)
+{
+    const CliRun run = Run({ "--birth", "S55.2.29", "--final", U8(u8"高専"), "--today", "2026-12-15" });
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find(U8(u8"西暦 1995年(平成  7年) 4月　高専入学") + CLI_NEWLINE), std::string::npos);
+    EXPECT_NE(run.strOut.find(U8(u8"西暦 2000年(平成 12年) 3月　高専卒業") + CLI_NEWLINE), std::string::npos);
+}
+
+// One sheet through the program; the first line of the sheet is its header.
+struct SheetCase
+{
+    std::string strSheet;
+    std::vector<std::string> args;
+    int nStatus;
+    std::vector<std::string> outParts; // each found in standard output, in this order
+    std::string strErrPart;
+};
+
+std::string Utf16(const std::u16string& strText, bool bBigEndian)
+{
+    std::string strBytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : strText) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        strBytes += bBigEndian ? std::string{ hi, lo } : std::string{ lo, hi };
+    }
+    return strBytes;
+}
+
+class KesvarCliSheetTest : public KesvarCliTest
+{
+protected:
+    void Check(const SheetCase& c)
+    {
+        m_scratch.Write("in.csv", c.strSheet);
+        std::vector<std::string> args = { "--csv", m_scratch.Path("in.csv"), "--today", "2026-12-15", "--jobs", "1" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.nStatus, c.nStatus) << c.strSheet << run.strErr;
+        size_t nAt = 0;
+        for (const std::string& strPart : c.outParts) {
+            nAt = run.strOut.find(strPart, nAt);
+            EXPECT_NE(nAt, std::string::npos) << strPart << "\n" << run.strOut;
+            if (nAt == std::string::npos)
+                break;
+        }
+        // Standard error may follow the output's encoding.
+        EXPECT_TRUE(run.strErr.find(c.strErrPart) != std::string::npos
+                    || run.strErr.find(ToCp932(c.strErrPart)) != std::string::npos)
+            << run.strErr;
+        const bool bCp932 = std::find(args.begin(), args.end(), "cp932") != args.end();
+        EXPECT_TRUE(bCp932 || TextCodec::IsUtf8(run.strOut.data(), run.strOut.size())) << c.strSheet;
+    }
+};
+
+const std::string kDefaultLines = U8(u8"西暦 1986年(昭和 61年) 4月　小学校入学");
+
+TEST_F(KesvarCliSheetTest, NoPersonIsLostSilently)
+{
+    const std::string strNl = CLI_NEWLINE;
+    std::string strWide = U8(u8"氏名,生年月日\r\n");
+    for (int i = 0; i < 5000; ++i)
+        strWide += ",";
+    strWide += "\r\n";
+    const SheetCase cases[] = {
+        // A quote never closed takes only the rest of its line.
+        { U8(u8"ID,氏名,生年月日\r\nD001,山田,1980/1/1\r\nD002,\"佐藤 花子,1980/1/1\r\nD003,鈴木,1981/1/1\r\n"
+             u8"D004,田中,1982/1/1\r\nD005,中村,1983/1/1\r\n"),
+          { "--format", "text" },
+          1,
+          { U8(u8"2行目 D001") + strNl, U8(u8"3行目 D002") + strNl + U8(u8"氏名: 引用符が閉じていません") + strNl,
+            U8(u8"4行目 D003") + strNl, U8(u8"6行目 D005") + strNl + U8(u8"西暦 1989年") },
+          U8(u8"kesvar-cli: 5人を読み、4人を計算、履歴36行、エラー1件") },
+        // Cells that cannot be read whole name their column.
+        { U8(u8"氏名,生年月日\r\n\"") + std::string((1 << 20) + 1, 'x') + "\",1980/1/1\r\n", {}, 1,
+          { U8(u8"\r\n,1980/1/1,,,,,,,氏名: 値が1 MiBを超えています\r\n") }, U8(u8"1人を読み、0人を計算") },
+        { strWide, {}, 1, { U8(u8"\r\n,,,,,,,,列が4096個を超えています\r\n") }, U8(u8"エラー1件") },
+        { U8(u8"氏名,生年月日\r\n") + std::string("a\0b", 3) + ",1980/1/1\r\n", {}, 1,
+          { U8(u8"\r\n,1980/1/1,,,,,,,氏名: NUL 文字が含まれています\r\n") }, U8(u8"エラー1件") },
+        { U8(u8"氏名,生年月日\r\n山田,1980/1/1,x\r\n"), {}, 1,
+          { U8(u8"山田,1980/1/1,,,,,,,3列目: 見出しのない列に値があります\r\n") }, U8(u8"エラー1件") },
+        // Excel's trailing empty header names are no columns; empty cells under them are fine.
+        { U8(u8"氏名,生年月日,,\r\n山田,1980/1/1\r\n佐藤,1980/1/1,,\r\n"), {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,履歴,"), U8(u8"山田,1980/1/1,") + kDefaultLines,
+            U8(u8"佐藤,1980/1/1,") + kDefaultLines },
+          U8(u8"2人を読み、2人を計算、履歴18行、エラー0件") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
+TEST_F(KesvarCliSheetTest, TheEncodingIsReadRight)
+{
+    const std::string strKana = ToCp932(U8(u8"ID,ﾌﾘｶﾞﾅ,生年月日\r\nD001,ﾆｼ ﾏｷ,1980/1/1\r\n"));
+    const std::u16string strUnicodeText = u"ID\t氏名\t生年月日\t最終学歴\r\nD001\t髙橋 ①\t1980/1/1\t高専\r\n";
+    const SheetCase cases[] = {
+        // Shift-JIS whose first text beyond ASCII is half-width katakana.
+        { strKana + ToCp932(U8(u8"D002,山田,1980/1/1\r\n")), {}, 0,
+          { U8(u8"D001,ﾆｼ ﾏｷ,1980/1/1,") + kDefaultLines, U8(u8"D002,山田,1980/1/1,") },
+          U8(u8"2人を読み、2人を計算") },
+        { strKana, {}, 0, { U8(u8"D001,ﾆｼ ﾏｷ,1980/1/1,") }, U8(u8"エラー0件") },
+        // UTF-8 with 髙 and ①, which Shift-JIS has no place for.
+        { U8(u8"ID,氏名,生年月日\r\nD001,髙橋 ①,1980/1/1\r\n"), {}, 0, { U8(u8"D001,髙橋 ①,1980/1/1,") }, "" },
+        // A row in another encoding is an error row, never its bytes.
+        { U8(u8"ID,氏名,生年月日\r\nD001,山田 太郎,1980/1/1\r\nD002,佐藤 花子,1980/1/1\r\nD003,") + ToCp932(U8(u8"鈴木"))
+              + ",1980/1/1\r\n",
+          {}, 1, { U8(u8"D003,,1980/1/1,,,,,,,氏名: 文字コードが他の行と違います\r\n") },
+          U8(u8"3人を読み、2人を計算") },
+        // A byte-order mark settles UTF-8 for the whole sheet.
+        { U8(u8"\uFEFFID,氏名,生年月日\r\nD001,") + ToCp932(U8(u8"鈴木")) + ",1980/1/1\r\n", {}, 1,
+          { U8(u8"D001,,1980/1/1,,,,,,,氏名: 文字コードが他の行と違います\r\n") }, U8(u8"エラー1件") },
+        // Excel's Unicode text: UTF-16 with its mark, tab-separated.
+        { Utf16(strUnicodeText, false), {}, 0,
+          { U8(u8"ID,氏名,生年月日,最終学歴,履歴"), U8(u8"D001,髙橋 ①,1980/1/1,高専,") + kDefaultLines,
+            U8(u8"高専卒業") },
+          U8(u8"1人を読み、1人を計算") },
+        { Utf16(strUnicodeText, true), {}, 0, { U8(u8"D001,髙橋 ①,1980/1/1,高専,") }, U8(u8"エラー0件") },
+        // Characters Shift-JIS output cannot hold are counted.
+        { U8(u8"氏名,生年月日\r\n𠮷田 ①?,1980/1/1\r\n"), { "--encoding", "cp932" }, 0,
+          { ToCp932(U8(u8"?田 ①?,1980/1/1,")) },
+          U8(u8"エラー0件、出力の文字コードにない文字1個を「?」にしました") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
+TEST_F(KesvarCliSheetTest, ValuesAreReadAsPeopleWriteThem)
+{
+    const std::string strHeader = U8(u8"氏名,生年月日,最終学歴,大学浪人,大学は秋季入学,年齢を表示する\r\n");
+    const SheetCase cases[] = {
+        { strHeader + U8(u8"甲,1980/1/1　,大学　,,〇,TRUE\r\n"), {}, 0,
+          { U8(u8"西暦 1998年(平成 10年)10月　大学入学(18歳)") }, U8(u8"エラー0件") },
+        { strHeader + U8(u8"甲,1980/1/1,大学,,FALSE,false\r\n"), {}, 0, { kDefaultLines + "," }, U8(u8"エラー0件") },
+        // An empty count cell keeps the command line's count.
+        { strHeader + U8(u8"甲,1980/1/1,大学,,,\r\n"), { "--retake", U8(u8"大学=1") }, 0,
+          { U8(u8"西暦 1999年(平成 11年) 4月　大学入学,") }, U8(u8"エラー0件") },
+        { strHeader + U8(u8"甲,1980/1/1,高専,,,\r\n"), {}, 0,
+          { U8(u8"西暦 1995年(平成  7年) 4月　高専入学,"), U8(u8"西暦 2000年(平成 12年) 3月　高専卒業,") }, "" },
+        // Dates that cannot be a birth date name the column, the value and why.
+        { strHeader + U8(u8"甲,2080/1/1,,,,\r\n乙,1867/12/31,,,,\r\n丙,S70.1.1,,,,\r\n丁,,,,,\r\n戊,1980/2/30,,,,\r\n"),
+          {}, 1,
+          { U8(u8"生年月日「2080/1/1」: 今日より後の日付です\r\n"),
+            U8(u8"生年月日「1867/12/31」: 1868年1月1日より前の日付です\r\n"),
+            U8(u8"生年月日「S70.1.1」: 昭和は1926年12月25日から1989年1月7日までです\r\n"),
+            U8(u8"丁,,,,,,,,,,,,生年月日: 生年月日がありません\r\n"),
+            U8(u8"生年月日「1980/2/30」: 正しい日付ではありません") },
+          U8(u8"5人を読み、0人を計算、履歴0行、エラー5件") },
+        // A column spelled as an option names itself.
+        { U8(u8"氏名,--birth,--final\r\n甲,1980/1/1,大学院\r\n"), {}, 1,
+          { U8(u8"甲,1980/1/1,大学院,,,,,,,--final「大学院」: 学歴の一覧にありません\r\n") }, U8(u8"エラー1件") },
+        // JSON strings escape every control character.
+        { U8(u8"氏名,生年月日\r\na\x01\x1F\tb,1980/1/1\r\n"), { "--format", "jsonl" }, 0,
+          { U8(u8"{\"row\":2,\"columns\":{\"氏名\":\"a\\u0001\\u001f\\tb\",\"生年月日\":\"1980/1/1\"},") }, "" },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
+TEST_F(KesvarCliSheetTest, ResultsJoinBackToTheSheet)
+{
+    const SheetCase cases[] = {
+        { U8(u8"氏名,生年月日,年齢,備考,備考\r\n甲,1980/1/1,46,a,b\r\n"), {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,年齢(入力),備考,備考(2),履歴,西暦年,和暦,月,学歴,年齢,エラー\r\n"),
+            U8(u8"甲,1980/1/1,46,a,b,") + kDefaultLines },
+          "" },
+        { U8(u8"氏名,生年月日,年齢,備考,備考\r\n甲,1980/1/1,46,a,b\r\n"), { "--format", "jsonl" }, 0,
+          { U8(u8"\"columns\":{\"氏名\":\"甲\",\"生年月日\":\"1980/1/1\",\"年齢(入力)\":\"46\",\"備考\":\"a\",\"備考(2)\":\"b\"}") },
+          "" },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
+TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
+{
+    const struct
+    {
+        std::string strSheet;
+        std::string strErr;
+    } cases[] = {
+        { "", U8(u8"kesvar-cli: 入力に見出しの行がありません") },
+        { U8(u8"氏名,誕生日\r\n甲,1980/1/1\r\n"), U8(u8"kesvar-cli: 入力に「生年月日」の列がありません") },
+        { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
+          U8(u8"kesvar-cli: Excel のブックは読めません。CSV UTF-8 で保存してから指定してください") },
+        { U8(u8"生年月日,氏名,birth\r\n1980/1/1,甲,1980/1/1\r\n"),
+          U8(u8"kesvar-cli: 列「生年月日」と列「birth」が同じ入力を指定しています") },
+        { U8(u8"生年月日,最終学歴,final\r\n1980/1/1,大学,大学\r\n"),
+          U8(u8"kesvar-cli: 列「最終学歴」と列「final」が同じ入力を指定しています") },
+    };
+    for (const auto& c : cases) {
+        m_scratch.Write("in.csv", c.strSheet);
+        const CliRun run = Run({ "--csv", m_scratch.Path("in.csv") });
+        EXPECT_EQ(run.nStatus, 2) << c.strErr;
+        EXPECT_EQ(run.strOut, "") << c.strErr;
+        EXPECT_EQ(run.strErr, c.strErr + CLI_NEWLINE);
+    }
+    // A folder cannot be read as a sheet.
+    const CliRun run = Run({ "--csv", m_scratch.Path("") });
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find(U8(u8"入力ファイルを")), std::string::npos) << run.strErr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "CliProcess.h"
 #include "HistoryRequest.h"
+#include "RequestText.h"
 #include "TextCodec.h"
 
 #include <cstdlib>
@@ -52,11 +53,16 @@ Person RandomPerson(std::mt19937& random)
     const int nWestern = 1935 + pick(80);
     person.nMonth = 1 + pick(12);
     person.nDay = 1 + pick(28);
-    const int nEraYear = nWestern - ERA_OFFSETS[person.nEra];
-    // A year outside the chosen era still counts as typed; keep it positive.
-    person.nYear = nEraYear >= 1 ? nEraYear : nWestern;
-    if (nEraYear < 1)
-        person.nEra = 0;
+    // The window takes a year outside the chosen era as typed; kesvar-cli
+    // refuses it, so such a date is given in the Western calendar.
+    HistoryRequest birth;
+    birth.nEra = person.nEra;
+    birth.nBirthYear = nWestern - ERA_OFFSETS[person.nEra];
+    birth.nBirthMonth = person.nMonth;
+    birth.nBirthDay = person.nDay;
+    const bool bInEra = birth.nBirthYear >= 1 && BirthDateProblem(birth, CalendarDay()).IsEmpty();
+    person.nEra = bInEra ? person.nEra : 0;
+    person.nYear = bInEra ? birth.nBirthYear : nWestern;
     person.nFinal = pick(3) == 0 ? pick(LEVEL_COUNT) : 5 + pick(3);
     person.nOutcome = pick(3) == 0 ? pick(OUTCOME_COUNT) : 1;
     person.nHighSchool = pick(4) == 0 ? pick(HIGH_SCHOOL_COURSE_COUNT) : 0;

@@ -1,4 +1,5 @@
 // The CSV reader and writer.
+#include "Batch.h"
 #include "Csv.h"
 
 #include <gtest/gtest.h>
@@ -81,37 +82,139 @@ TEST(CsvReaderTest, ByteOrderMarkIsNotPartOfTheFirstField)
     EXPECT_FALSE(bBom);
 }
 
-TEST(CsvReaderTest, QuoteLeftOpenEndsWithTheInput)
+// Records with the problem of each, read whole and byte by byte.
+struct ReadRecord
 {
-    const std::string strData = "a,\"b\nc";
-    CMemorySource source(strData.data(), strData.size());
-    CCsvReader reader(source);
     std::vector<std::string> fields;
-    ASSERT_TRUE(reader.ReadRecord(fields));
-    EXPECT_EQ(fields, (std::vector<std::string>{ "a", "b\nc" }));
-    EXPECT_TRUE(reader.Unterminated());
-    EXPECT_FALSE(reader.ReadRecord(fields));
+    int nProblem = CSV_FINE;
+    size_t nField = 0;
+
+    bool operator==(const ReadRecord&) const = default;
+};
+
+std::vector<ReadRecord> ReadWithProblems(CByteSource& source, char chSeparator = ',')
+{
+    CCsvReader reader(source);
+    reader.SetSeparator(chSeparator);
+    std::vector<ReadRecord> records;
+    std::vector<std::string> fields;
+    while (reader.ReadRecord(fields))
+        records.push_back({ fields, reader.Problem().nKind, reader.Problem().nField });
+    return records;
 }
 
-TEST(CsvReaderTest, ABrokenRecordDoesNotTakeTheMemory)
+std::vector<ReadRecord> ReadWithProblems(const std::string& strData, char chSeparator = ',')
+{
+    CMemorySource memory(strData.data(), strData.size());
+    const std::vector<ReadRecord> records = ReadWithProblems(memory, chSeparator);
+    CTrickleSource trickle(strData);
+    EXPECT_TRUE(ReadWithProblems(trickle, chSeparator) == records) << strData;
+    return records;
+}
+
+TEST(CsvReaderTest, AnUnclosedQuoteTakesOnlyTheRestOfItsLine)
+{
+    const struct
+    {
+        std::string strData;
+        std::vector<ReadRecord> records;
+    } cases[] = {
+        // Never closed: the quote is text, the record ends with its line.
+        { "D001,a\nD002,\"b c,1980/1/1\nD003,d\nD004,e\n",
+          { { { "D001", "a" } },
+            { { "D002", "\"b c", "1980/1/1" }, CSV_UNCLOSED_QUOTE, 1 },
+            { { "D003", "d" } },
+            { { "D004", "e" } } } },
+        // Closed by a later field's opening quote: that quote is followed by text.
+        { "a,\"b\nc,\"d\"\"e\",f\ng,h\n",
+          { { { "a", "\"b" }, CSV_UNCLOSED_QUOTE, 1 }, { { "c", "d\"e", "f" } }, { { "g", "h" } } } },
+        { "a,\"b\nc", { { { "a", "\"b" }, CSV_UNCLOSED_QUOTE, 1 }, { { "c" } } } },
+        { "a,\"b", { { { "a", "\"b" }, CSV_UNCLOSED_QUOTE, 1 } } },
+        { "\"a\"\"b\r\nc\r\n", { { { "\"a\"\"b" }, CSV_UNCLOSED_QUOTE, 0 }, { { "c" } } } },
+        // Line breaks inside a quoted field that closes where a field ends stay.
+        { "\"x\ny\",z\n\"p\nq\"\n", { { { "x\ny", "z" } }, { { "p\nq" } } } },
+        { "\"ab\"cd,e\n", { { { "abcd", "e" } } } },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(ReadWithProblems(c.strData) == c.records) << c.strData;
+}
+
+TEST(CsvReaderTest, ABrokenRecordDoesNotTakeTheMemoryAndSaysWhere)
 {
     // A field of 2 MiB keeps its first MiB; 5000 fields end in 4096.
-    const std::string strLong = "\"" + std::string(2 << 20, 'x') + "\",b\n";
+    const std::string strLong = "a,\"" + std::string(2 << 20, 'x') + "\",b\n";
     std::string strWide;
     for (int i = 0; i < 5000; ++i)
         strWide += "a,";
     strWide += "z\n";
-    const std::string strData = strLong + strWide;
+    const std::string strData = strLong + strWide + "c\n";
     CMemorySource source(strData.data(), strData.size());
     CCsvReader reader(source);
     std::vector<std::string> fields;
     ASSERT_TRUE(reader.ReadRecord(fields));
-    ASSERT_EQ(fields.size(), 2u);
-    EXPECT_EQ(fields[0].size(), 1u << 20);
-    EXPECT_EQ(fields[1], "b");
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[1].size(), CCsvReader::MAX_FIELD_BYTES);
+    EXPECT_EQ(fields[2], "b");
+    EXPECT_EQ(reader.Problem().nKind, CSV_FIELD_TOO_LONG);
+    EXPECT_EQ(reader.Problem().nField, 1u);
     ASSERT_TRUE(reader.ReadRecord(fields));
-    EXPECT_EQ(fields.size(), 4096u);
+    EXPECT_EQ(fields.size(), CCsvReader::MAX_FIELDS);
+    EXPECT_EQ(reader.Problem().nKind, CSV_TOO_MANY_FIELDS);
+    ASSERT_TRUE(reader.ReadRecord(fields));
+    EXPECT_EQ(fields, std::vector<std::string>{ "c" });
+    EXPECT_EQ(reader.Problem().nKind, CSV_FINE);
     EXPECT_FALSE(reader.ReadRecord(fields));
+}
+
+TEST(CsvReaderTest, TabSeparatedAndTheSeparatorOfASheet)
+{
+    EXPECT_TRUE(ReadWithProblems("a\tb,c\t\"d\te\"\n", '\t')
+                == (std::vector<ReadRecord>{ { { "a", "b,c", "d\te" } } }));
+    const struct
+    {
+        const char* pszSample;
+        char chSeparator;
+    } cases[] = {
+        { "a\tb\r\nc,d", '\t' }, { "a,b\tc\r\n", ',' }, { "a,b", ',' }, { "ab\n\t", ',' }, { "", ',' },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetSeparator(c.pszSample), c.chSeparator) << c.pszSample;
+}
+
+TEST(TextSourceTest, Utf16BecomesUtf8AndAWorkbookIsKnown)
+{
+    const std::u16string strText = u"氏名\t生年月日\r\n\U0001F600 ﾆｼ\r\n";
+    std::string strLittle = "\xFF\xFE", strBig = "\xFE\xFF";
+    for (char16_t c : strText) {
+        strLittle += { static_cast<char>(c & 0xFF), static_cast<char>(c >> 8) };
+        strBig += { static_cast<char>(c >> 8), static_cast<char>(c & 0xFF) };
+    }
+    const std::string strUtf8 = "\xEF\xBB\xBF" + std::string(reinterpret_cast<const char*>(
+                                                     u8"氏名\t生年月日\r\n\U0001F600 ﾆｼ\r\n"));
+    const struct
+    {
+        std::string strBytes;
+        int nKind;
+        std::string strRead;
+    } cases[] = {
+        { strLittle, INPUT_UTF16_LE, strUtf8 },
+        { strBig, INPUT_UTF16_BE, strUtf8 },
+        { strLittle + "A", INPUT_UTF16_LE, strUtf8 + "\xEF\xBF\xBD" },     // an odd byte at the end
+        { std::string("\xFF\xFE\x00\xD8" "A\x00", 6), INPUT_UTF16_LE, "\xEF\xBB\xBF\xEF\xBF\xBD" "A" }, // half a pair
+        { "PK\x03\x04rest", INPUT_ZIP, "PK\x03\x04rest" },
+        { "a,b\n", INPUT_BYTES, "a,b\n" },
+        { "a", INPUT_BYTES, "a" },
+    };
+    for (const auto& c : cases) {
+        CTrickleSource trickle(c.strBytes);
+        CTextSource text(trickle);
+        EXPECT_EQ(text.Kind(), c.nKind) << c.strBytes;
+        std::string strRead;
+        char szChunk[3];
+        for (long long nRead; (nRead = text.Read(szChunk, sizeof szChunk)) > 0;)
+            strRead.append(szChunk, static_cast<size_t>(nRead));
+        EXPECT_EQ(strRead, c.strRead) << c.strBytes;
+    }
 }
 
 TEST(CsvWriterTest, QuotesOnlyWhatNeedsItAndReadsBack)

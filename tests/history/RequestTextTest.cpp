@@ -30,6 +30,9 @@ const BirthCase kBirthCases[] = {
     { "R1.5.1", 3, 1, 5, 1 },
     { "r元.5.1", 3, 1, 5, 1 },
     { "  2000-02-29 ", 0, 2000, 2, 29 },   // surrounding spaces; a leap day
+    { "　1980/1/1　", 0, 1980, 1, 1 },      // full-width spaces, as a sheet's cells carry them
+    { "S55.2.29", 1, 55, 2, 29 },          // 1980 is a leap year, era year 55 would not be
+    { "R4.2.29", -1, 0, 0, 0 },            // 2022 is none, era year 4 would be
     { "１９８０－０１－０１", -1, 0, 0, 0 }, // full-width dashes are not separators
     { "１９８０-０１-０１", 0, 1980, 1, 1 },   // full-width digits are
     { "平成12年2月29日", 2, 12, 2, 29 },      // 2000
@@ -85,6 +88,25 @@ TEST(CountTest, WholeNumbersFromZeroTo99)
         EXPECT_EQ(ParseCount(c.pszText, nCount), c.nCount >= 0) << c.pszText;
         if (c.nCount >= 0) {
             EXPECT_EQ(nCount, c.nCount) << c.pszText;
+        }
+    }
+}
+
+TEST(CountTest, LeaveMonthsFromZeroTo120)
+{
+    const struct
+    {
+        LPCSTR pszText;
+        int nMonths; // -1: refused
+    } cases[] = {
+        { "0", 0 },     { "6", 6 },     { "120", 120 }, { "007", 7 },  { "１２０", 120 }, { " 13 ", 13 },
+        { "121", -1 },  { "999", -1 },  { "1000", -1 }, { "-6", -1 }, { "6か月", -1 },   { "", -1 },
+    };
+    for (const auto& c : cases) {
+        int nMonths = -7;
+        EXPECT_EQ(ParseLeaveMonths(c.pszText, nMonths), c.nMonths >= 0) << c.pszText;
+        if (c.nMonths >= 0) {
+            EXPECT_EQ(nMonths, c.nMonths) << c.pszText;
         }
     }
 }
@@ -208,13 +230,15 @@ TEST_F(BuildRequestTest, CheckBoxesByLabelAndByValue)
     {
         LPCSTR pszValue;
         BOOL bTicked;
-    } values[] = { { "1", TRUE }, { "○", TRUE }, { "0", FALSE }, { "", FALSE } };
+    } values[] = { { "1", TRUE },     { "○", TRUE },     { "〇", TRUE },  { "TRUE", TRUE }, { "true", TRUE },
+                   { "1　", TRUE },   { "0", FALSE },     { "", FALSE },   { "FALSE", FALSE }, { "False", FALSE },
+                   { "　", FALSE } };
     for (const auto& value : values) {
         m_texts.flags = { { "--option", FLAG_BY_LABEL, OPTION_LABELS[3] }, { OPTION_LABELS[3], 3, value.pszValue } };
         EXPECT_EQ(Build().bOptions[3], value.bTicked) << value.pszValue;
     }
     m_texts.flags = { { SHOW_AGE_LABEL, FLAG_SHOW_AGE, "2" } };
-    ExpectError("年齢を表示する「2」: 1、0、○ または空欄で指定します");
+    ExpectError("年齢を表示する「2」: 1、0、○、TRUE、FALSE または空欄で指定します");
     m_texts.flags = { { "--option", FLAG_BY_LABEL, "秋季入学" } };
     ExpectError("--option「秋季入学」: チェックボックスの一覧にありません");
 }
@@ -238,6 +262,35 @@ TEST_F(BuildRequestTest, CountsByLevelOrByColumn)
     ExpectError("--repeat「大学院=1」: 「学歴=年数」(例: 大学=1)ではありません");
 }
 
+TEST_F(BuildRequestTest, LeaveMonthsByLevelOrByColumn)
+{
+    m_texts.counts[COUNT_LEAVE] = { { "--leave", 0, "大学=6" }, { "--leave", 0, "高専=13" },
+                                    { "博士休学", STAGE_DOCTOR, "120" }, { "--leave", 0, "修士=4" },
+                                    { "修士休学", STAGE_MASTER, "" } };
+    const HistoryRequest request = Build();
+    const int expected[STAGE_COUNT] = { 0, 0, 13, 0, 0, 6, 0, 120 }; // the empty cell came last at 修士
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        EXPECT_EQ(request.nLeaveMonths[n - 1], expected[n - 1]) << n;
+    EXPECT_EQ(request.nRepeatYears[STAGE_UNIVERSITY - 1], 0);
+
+    const struct
+    {
+        CountText count;
+        LPCSTR pszError;
+    } errors[] = {
+        { { "--leave", 0, "大学=121" }, "--leave「大学=121」: 0 から 120 までの整数ではありません" },
+        { { "大学休学", STAGE_UNIVERSITY, "半年" }, "大学休学「半年」: 0 から 120 までの整数ではありません" },
+        { { "--leave", 0, "中学=6" }, "--leave「中学=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+        { { "--leave", 0, "小学校=6" },
+          "--leave「小学校=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+        { { "--leave", 0, "6" }, "--leave「6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+    };
+    for (const auto& error : errors) {
+        m_texts.counts[COUNT_LEAVE] = { error.count };
+        ExpectError(error.pszError);
+    }
+}
+
 TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)
 {
     m_texts.birth = { "生年月日", "1980-02-30" };
@@ -256,6 +309,82 @@ TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)
     m_texts.outcome = {};
     m_texts.today = { "--today", "2026-02-29" };
     ExpectError("--today「2026-02-29」: 正しい日付ではありません(例: 2026-12-15)");
+}
+
+TEST_F(BuildRequestTest, BirthDatesOutsideTheirEraOrTheKnownDaysAreNamedWithTheReason)
+{
+    m_texts.today = { "--today", "2026-12-15" };
+    const char kShowa[] = "昭和は1926年12月25日から1989年1月7日までです";
+    const char kHeisei[] = "平成は1989年1月8日から2019年4月30日までです";
+    const struct
+    {
+        LPCSTR pszBirth;
+        LPCSTR pszReason; // null: taken
+    } cases[] = {
+        { "S70.1.1", kShowa },
+        { "昭和1年1月1日", kShowa },
+        { "S1.12.24", kShowa },
+        { "S1.12.25", nullptr },
+        { "S64.1.7", nullptr },
+        { "S64.1.8", kShowa },
+        { "平成元年1月7日", kHeisei },
+        { "H1.1.8", nullptr },
+        { "H31.4.30", nullptr },
+        { "H31.5.1", kHeisei },
+        { "H35.1.1", kHeisei },
+        { "R1.1.1", "令和は2019年5月1日からです" },
+        { "R1.5.1", nullptr },
+        { "1867-12-31", "1868年1月1日より前の日付です" },
+        { "1868-01-01", nullptr },
+        { "2026-12-15", nullptr },
+        { "2026-12-16", "今日より後の日付です" },
+        { "2080/1/1", "今日より後の日付です" },
+        { "R4.2.29", "正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)" },
+    };
+    for (const auto& c : cases) {
+        m_texts.birth = { "生年月日", c.pszBirth };
+        HistoryRequest request;
+        CString strError;
+        EXPECT_EQ(BuildRequest(m_texts, request, m_today, strError), c.pszReason == nullptr) << c.pszBirth;
+        if (c.pszReason) {
+            EXPECT_EQ(strError, CString("生年月日「") + c.pszBirth + "」: " + c.pszReason);
+        }
+    }
+}
+
+TEST_F(BuildRequestTest, TechnicalCollegeAsFinalLevelIsItsFiveYearCourse)
+{
+    const int nFiveYears = FindChoice(HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT, "5年制(高専)");
+    const int nSevenYears = FindChoice(HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT, "7年制(高専+専攻科)");
+    const struct
+    {
+        LPCSTR pszFinal;
+        LPCSTR pszCourse;
+        int nCourse; // -1: refused
+    } cases[] = {
+        { "高専", "", nFiveYears },
+        { "高専　", "", nFiveYears },
+        { "高専", "7年制(高専+専攻科)", nSevenYears },
+        { "高専", "5年制(高専)", nFiveYears },
+        { "高校", "", DEFAULT_HIGH_SCHOOL_COURSE },
+        { "高校/高専", "", DEFAULT_HIGH_SCHOOL_COURSE },
+        { "高専", "3年制", -1 },
+        { "高専", "4年制(夜間、通信)", -1 },
+    };
+    for (const auto& c : cases) {
+        m_texts.finalLevel = { "--final", c.pszFinal };
+        m_texts.highSchoolCourse = { "高校・高専は", c.pszCourse };
+        HistoryRequest request;
+        CString strError;
+        const bool bBuilt = BuildRequest(m_texts, request, m_today, strError);
+        EXPECT_EQ(bBuilt, c.nCourse >= 0) << c.pszFinal << c.pszCourse;
+        if (bBuilt) {
+            EXPECT_EQ(request.nHighSchoolCourse, c.nCourse) << c.pszFinal << c.pszCourse;
+            EXPECT_EQ(request.nFinalLevel, STAGE_HIGH_SCHOOL - 1);
+        } else {
+            EXPECT_EQ(strError, CString("--final「高専」と高校・高専は「") + c.pszCourse + "」が食い違っています");
+        }
+    }
 }
 
 TEST_F(BuildRequestTest, TodayIsADay)

@@ -333,7 +333,7 @@ TEST_F(ResumeCalculationTest, CsvQuotesNamesWithCommasAndCopiesColumns)
     writer.SetResume(settings);
     CopiedColumns copied;
     copied.encoding = ENGINE_ENCODING;
-    copied.names = { "氏名" };
+    copied.names = { TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, "氏名") };
     copied.positions = { 1 };
     std::string strOut;
     writer.AppendStart(copied, strOut);

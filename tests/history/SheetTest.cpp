@@ -16,20 +16,21 @@ std::string U8(const char8_t* psz)
 TEST(SheetLayoutTest, ColumnsAreNamedByTheWindowsLabelsOrTheOptionNames)
 {
     const std::vector<std::string> header = {
-        "氏名", "生年月日", " 最終学歴 ", "FINAL", "--outcome", "大学浪人", "修士留年", "大学は秋季入学",
-        "年齢を表示する", "ages", "retake", "option", "進学・編入", "高校・高専は", "社員番号",
+        "氏名", "生年月日", " 最終学歴　", "University", "--outcome", "大学浪人", "修士留年", "大学は秋季入学",
+        "年齢を表示する", "修士課程1年短縮", "retake", "option", "進学・編入", "高校・高専は", "社員番号",
     };
     CSheetLayout layout;
-    ASSERT_TRUE(layout.Read(header, TextEncoding::Cp932));
+    CString strProblem;
+    ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
     const struct
     {
         int nKind;
         int nArgument;
     } expected[] = {
         { COLUMN_COPIED, 0 },      { COLUMN_BIRTH, 0 },  { COLUMN_FINAL, 0 },
-        { COLUMN_FINAL, 0 },       { COLUMN_OUTCOME, 0 }, { COLUMN_RETAKE, STAGE_UNIVERSITY },
+        { COLUMN_UNIVERSITY, 0 },  { COLUMN_OUTCOME, 0 }, { COLUMN_RETAKE, STAGE_UNIVERSITY },
         { COLUMN_REPEAT, STAGE_MASTER }, { COLUMN_FLAG, OPTION_UNIVERSITY_AUTUMN }, { COLUMN_FLAG, FLAG_SHOW_AGE },
-        { COLUMN_FLAG, FLAG_SHOW_AGE }, { COLUMN_RETAKE, 0 }, { COLUMN_FLAG, FLAG_BY_LABEL },
+        { COLUMN_FLAG, OPTION_SHORTEN_MASTER }, { COLUMN_RETAKE, 0 }, { COLUMN_FLAG, FLAG_BY_LABEL },
         { COLUMN_PATH, 0 },        { COLUMN_HIGH_SCHOOL, 0 }, { COLUMN_COPIED, 0 },
     };
     ASSERT_EQ(layout.Columns().size(), std::size(expected));
@@ -39,48 +40,112 @@ TEST(SheetLayoutTest, ColumnsAreNamedByTheWindowsLabelsOrTheOptionNames)
             EXPECT_EQ(layout.Columns()[i].nArgument, expected[i].nArgument) << header[i];
         }
     }
-    EXPECT_EQ(layout.Copied().names, (std::vector<std::string>{ "氏名", "社員番号" }));
-    EXPECT_EQ(layout.Copied().positions, (std::vector<size_t>{ 0, 14 }));
+    std::vector<size_t> all(header.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    EXPECT_EQ(layout.Copied().positions, all); // every column, recognised or not
 
-    EXPECT_FALSE(layout.Read({ "氏名", "誕生日" }, TextEncoding::Cp932));
+    EXPECT_EQ(layout.Read({ "氏名", "誕生日" }, TextEncoding::Cp932, strProblem), LAYOUT_NO_BIRTH);
 }
 
 TEST(SheetLayoutTest, SchoolNamesAreReadForTheResumeFormAndOtherwiseCopied)
 {
-    const std::vector<std::string> header = { "氏名", "生年月日", "小学校名", "高校名", "修士課程名", "博士課程名" };
-    for (bool bSchoolNames : { false, true }) {
+    const std::vector<std::string> header = { "氏名", "生年月日", "小学校名", "高校名", "修士課程名", "博士課程名",
+                                              "年", "月" };
+    for (bool bResume : { false, true }) {
         CSheetLayout layout;
-        ASSERT_TRUE(layout.Read(header, TextEncoding::Cp932, bSchoolNames));
+        CString strProblem;
+        ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem, bResume), LAYOUT_FINE);
         const int nStages[] = { STAGE_ELEMENTARY, STAGE_HIGH_SCHOOL, STAGE_MASTER, STAGE_DOCTOR };
         for (size_t i = 0; i < std::size(nStages); ++i) {
             const SheetColumn& column = layout.Columns()[i + 2];
-            EXPECT_EQ(column.nKind, bSchoolNames ? COLUMN_SCHOOL : COLUMN_COPIED) << header[i + 2];
-            if (bSchoolNames) {
+            EXPECT_EQ(column.nKind, bResume ? COLUMN_SCHOOL : COLUMN_COPIED) << header[i + 2];
+            if (bResume) {
                 EXPECT_EQ(column.nArgument, nStages[i]) << header[i + 2];
             }
         }
-        EXPECT_EQ(layout.Copied().positions.size(), bSchoolNames ? 1u : 5u);
+        EXPECT_EQ(layout.Copied().positions.size(), header.size());
+        // The copied names stay clear of the columns of the form written.
+        const std::vector<std::string> tail(layout.Copied().names.end() - 2, layout.Copied().names.end());
+        EXPECT_EQ(tail, bResume ? (std::vector<std::string>{ U8(u8"年(入力)"), U8(u8"月(入力)") })
+                                : (std::vector<std::string>{ U8(u8"年"), U8(u8"月(入力)") }));
     }
 }
 
-TEST(EncodingGuessTest, DecidedByTheFirstRowBeyondAscii)
+TEST(SheetLayoutTest, LeaveColumnsNameTheirStage)
 {
-    const std::vector<std::string> ascii = { "birth", "1980-01-01" };
-    const std::vector<std::string> utf8 = { U8(u8"山田"), "1980-01-01" };
-    const std::vector<std::string> sjis = { "山田", "1980-01-01" };
+    const std::vector<std::string> header = { "生年月日", "高校休学", "短大休学", "専門休学", "大学休学",
+                                              "修士休学", "博士休学", "LEAVE", "小学休学", "中学休学" };
+    CSheetLayout layout;
+    CString strProblem;
+    ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
+    const SheetColumn expected[] = {
+        { COLUMN_BIRTH, 0 },
+        { COLUMN_LEAVE, STAGE_HIGH_SCHOOL },
+        { COLUMN_LEAVE, STAGE_JUNIOR_COLLEGE },
+        { COLUMN_LEAVE, STAGE_VOCATIONAL },
+        { COLUMN_LEAVE, STAGE_UNIVERSITY },
+        { COLUMN_LEAVE, STAGE_MASTER },
+        { COLUMN_LEAVE, STAGE_DOCTOR },
+        { COLUMN_LEAVE, 0 },
+        { COLUMN_COPIED, 0 }, // compulsory schooling has no leave
+        { COLUMN_COPIED, 0 },
+    };
+    ASSERT_EQ(layout.Columns().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(layout.Columns()[i].nKind, expected[i].nKind) << header[i];
+        EXPECT_EQ(layout.Columns()[i].nArgument, expected[i].nArgument) << header[i];
+    }
+}
 
-    CEncodingGuess guess(false, TextEncoding::Utf8);
-    EXPECT_EQ(guess.Of(ascii), TextEncoding::Utf8);
-    EXPECT_EQ(guess.Of(sjis), TextEncoding::Cp932);
-    EXPECT_EQ(guess.Of(utf8), TextEncoding::Cp932); // decided once
-    CEncodingGuess fromUtf8(false, TextEncoding::Utf8);
-    EXPECT_EQ(fromUtf8.Of(utf8), TextEncoding::Utf8);
-    EXPECT_EQ(fromUtf8.Of(sjis), TextEncoding::Utf8);
-    CEncodingGuess afterBom(false, TextEncoding::Utf8);
-    afterBom.SawBom();
-    EXPECT_EQ(afterBom.Of(sjis), TextEncoding::Utf8);
-    CEncodingGuess forced(true, TextEncoding::Cp932);
-    EXPECT_EQ(forced.Of(utf8), TextEncoding::Cp932);
+TEST(SheetLayoutTest, TwoColumnsForOneInputAreRefusedWithBothNames)
+{
+    const struct
+    {
+        std::vector<std::string> header;
+        const char* pszProblem; // null: taken
+    } cases[] = {
+        { { "生年月日", "氏名", "birth" }, "列「生年月日」と列「birth」が同じ入力を指定しています" },
+        { { "生年月日", "最終学歴", "final" }, "列「最終学歴」と列「final」が同じ入力を指定しています" },
+        { { "生年月日", "大学浪人", "大学浪人" }, "列「大学浪人」と列「大学浪人」が同じ入力を指定しています" },
+        { { "生年月日", "ages", "年齢を表示する" }, "列「ages」と列「年齢を表示する」が同じ入力を指定しています" },
+        { { "生年月日", "--outcome", "状態　" }, "列「--outcome」と列「状態」が同じ入力を指定しています" },
+        { { "生年月日", "retake", "retake", "option", "option", "大学浪人", "高校浪人" }, nullptr },
+        { { "生年月日", "備考", "備考" }, nullptr },
+    };
+    for (const auto& c : cases) {
+        CSheetLayout layout;
+        CString strProblem;
+        EXPECT_EQ(layout.Read(c.header, TextEncoding::Cp932, strProblem),
+                  c.pszProblem ? LAYOUT_INPUT_TWICE : LAYOUT_FINE)
+            << c.header.back();
+        if (c.pszProblem) {
+            EXPECT_STREQ(strProblem, c.pszProblem);
+        }
+    }
+}
+
+TEST(SheetLayoutTest, CopiedNamesAreUniqueAndTrailingEmptyNamesAreNoColumns)
+{
+    const struct
+    {
+        std::vector<std::string> header;
+        std::vector<std::string> names; // UTF-8
+    } cases[] = {
+        { { "生年月日", "年齢", "エラー" }, { U8(u8"生年月日"), U8(u8"年齢(入力)"), U8(u8"エラー(入力)") } },
+        { { "備考", "生年月日", "備考", "備考" }, { U8(u8"備考"), U8(u8"生年月日"), U8(u8"備考(2)"), U8(u8"備考(3)") } },
+        { { "年齢", "年齢(入力)", "生年月日" }, { U8(u8"年齢(入力)"), U8(u8"年齢(入力)(2)"), U8(u8"生年月日") } },
+        { { "生年月日", "氏名", "", " ", "　" }, { U8(u8"生年月日"), U8(u8"氏名") } },
+        { { "生年月日", "", "氏名", "" }, { U8(u8"生年月日"), "", U8(u8"氏名") } },
+        { { "生年月日", "\xFF\xFE" }, { U8(u8"生年月日"), U8(u8"2列目") } }, // not Shift-JIS
+    };
+    for (const auto& c : cases) {
+        CSheetLayout layout;
+        CString strProblem;
+        ASSERT_EQ(layout.Read(c.header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
+        EXPECT_EQ(layout.Copied().names, c.names);
+        EXPECT_EQ(layout.Columns().size(), c.names.size());
+    }
 }
 
 class PersonJobTest : public ::testing::Test
@@ -89,11 +154,18 @@ protected:
     // The output of one row under the header, in the style.
     std::string Run(const std::vector<std::string>& header, const std::vector<std::string>& row, OutputStyle style)
     {
+        return Run(header, row, style, CsvProblem());
+    }
+
+    std::string Run(const std::vector<std::string>& header, const std::vector<std::string>& row, OutputStyle style,
+                    const CsvProblem& problem, TextEncoding encoding = TextEncoding::Cp932)
+    {
         CSheetLayout layout;
-        EXPECT_TRUE(layout.Read(header, TextEncoding::Cp932));
+        CString strProblem;
+        EXPECT_EQ(layout.Read(header, encoding, strProblem), LAYOUT_FINE);
         CPersonJob job(layout, m_base, style);
         std::string strOut;
-        job.Run(row, 2, TextEncoding::Cp932, strOut, m_counts);
+        job.Run(row, 2, problem, strOut, m_counts);
         return strOut;
     }
 
@@ -118,21 +190,46 @@ TEST_F(PersonJobTest, ListColumnsAndCommandLineDefaults)
 
     // An empty row is no person.
     Run({ "生年月日" }, { "" }, csv);
+    EXPECT_EQ(m_counts.nRead, 1);
     EXPECT_EQ(m_counts.nPersons, 1);
+}
+
+TEST_F(PersonJobTest, LeaveColumnsAndTheCommandLines)
+{
+    // The command line gives a year's leave at high school and half a year
+    // at university; the row's empty 大学休学 cell keeps the latter, its
+    // leave list adds four months at the master's course.
+    m_base.counts[COUNT_LEAVE] = { { "--leave", 0, "高校=12" }, { "--leave", 0, "大学=6" } };
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    const std::string strOut = Run({ "生年月日", "最終学歴", "大学休学", "leave" },
+                                   { "1980-01-01", "修士", "", "修士=4" }, csv);
+    for (const char* pszLine : {
+             "西暦 1999年(平成 11年) 3月　高校卒業,1999,平成11年,3,高校卒業,,\r\n",
+             "西暦 2003年(平成 15年) 9月　大学卒業,2003,平成15年,9,大学卒業,,\r\n",
+             "西暦 2004年(平成 16年) 4月　大学院入学,2004,平成16年,4,大学院入学,,\r\n",
+             "西暦 2006年(平成 18年) 9月　大学院修士修了,2006,平成18年,9,大学院修士修了,,\r\n",
+         })
+        EXPECT_NE(strOut.find(pszLine), std::string::npos) << pszLine << "\n" << strOut;
+
+    EXPECT_EQ(Run({ "生年月日", "大学休学" }, { "1980-01-01", "121" }, csv),
+              "1980-01-01,121,,,,,,,大学休学「121」: 0 から 120 までの整数ではありません\r\n");
+    EXPECT_EQ(m_counts.nErrors, 1);
 }
 
 TEST_F(PersonJobTest, JsonLinesEscapeAndConvert)
 {
     const OutputStyle jsonl = { OutputFormat::Jsonl, TextEncoding::Utf8, "\n" };
     EXPECT_EQ(Run({ "氏名", "生年月日", "最終学歴" }, { "表\"\\", "1980-01-01", "大学院" }, jsonl),
-              U8(u8"{\"row\":2,\"columns\":{\"氏名\":\"表\\\"\\\\\"},\"lines\":[],\"present_age\":null,"
+              U8(u8"{\"row\":2,\"columns\":{\"氏名\":\"表\\\"\\\\\",\"生年月日\":\"1980-01-01\",\"最終学歴\":\"大学院\"},"
+                 u8"\"lines\":[],\"present_age\":null,"
                  u8"\"error\":\"最終学歴「大学院」: 学歴の一覧にありません\"}\n"));
     EXPECT_EQ(m_counts.nErrors, 1);
 
     // Shift-JIS out: 表 keeps its trail byte 0x5C, which is no backslash to escape.
     const OutputStyle sjis = { OutputFormat::Jsonl, TextEncoding::Cp932, "\n" };
     const std::string strOut = Run({ "氏名", "生年月日", "最終学歴" }, { "表", "1980-01-01", "中学" }, sjis);
-    EXPECT_EQ(strOut.rfind("{\"row\":2,\"columns\":{\"氏名\":\"表\"},\"lines\":[{\"text\":\"西暦 1986年(昭和 61年) 4月　"
+    EXPECT_EQ(strOut.rfind("{\"row\":2,\"columns\":{\"氏名\":\"表\",\"生年月日\":\"1980-01-01\",\"最終学歴\":\"中学\"},"
+                           "\"lines\":[{\"text\":\"西暦 1986年(昭和 61年) 4月　"
                            "小学校入学\",\"year\":1986,\"era\":\"昭和61年\",\"month\":4,\"event\":\"小学校入学\","
                            "\"age\":null},",
                            0),
@@ -146,11 +243,64 @@ TEST_F(PersonJobTest, RefusalsAndRaggedRowsAreErrorRows)
     const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
     const std::vector<std::string> header = { "氏名", "生年月日", "最終学歴", "高校・高専は", "進学・編入" };
     EXPECT_EQ(Run(header, { "甲", "1980-01-01", "大学", "3年制", "1" }, csv),
-              "甲,,,,,,,\"高専卒でないのに「高専から大学へ編入する」選択がされています。\n\n正しい選択かどうか"
+              "甲,1980-01-01,大学,3年制,1,,,,,,,\"高専卒でないのに「高専から大学へ編入する」選択がされています。\n\n正しい選択かどうか"
               "確認してください\"\r\n");
-    EXPECT_EQ(Run(header, { "乙", "1980-01-01" }, csv), "乙,,,,,,,列の数が2個です(見出しは5個)\r\n");
+    EXPECT_EQ(Run(header, { "乙", "1980-01-01" }, csv), "乙,1980-01-01,,,,,,,,,,列の数が2個です(見出しは5個)\r\n");
     EXPECT_EQ(m_counts.nErrors, 2);
     EXPECT_EQ(m_counts.nLines, 0);
+}
+
+TEST_F(PersonJobTest, BrokenCellsAreErrorRowsNamingTheColumnAndAreNotWritten)
+{
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Utf8, "\n" };
+    const std::vector<std::string> header = { U8(u8"氏名"), U8(u8"生年月日"), "--final" };
+    const struct
+    {
+        std::vector<std::string> row;
+        CsvProblem problem;
+        std::string strCopied; // the three copied cells as written
+        std::string strError;
+    } cases[] = {
+        { { "\"a", "1980-01-01" }, { CSV_UNCLOSED_QUOTE, 0 }, "\"\"\"a\",1980-01-01,",
+          U8(u8"氏名: 引用符が閉じていません") },
+        { { std::string("a\0b", 3), "1980-01-01", "" }, {}, ",1980-01-01,", U8(u8"氏名: NUL 文字が含まれています") },
+        { { "\x8E\x52", "1980-01-01", "" }, {}, ",1980-01-01,", U8(u8"氏名: 文字コードが他の行と違います") },
+        { { "x", "1980-01-01", "" }, { CSV_FIELD_TOO_LONG, 0 }, ",1980-01-01,", U8(u8"氏名: 値が1 MiBを超えています") },
+        { { "a", "1980-01-01", "", "", "z" }, {}, "a,1980-01-01,", U8(u8"5列目: 見出しのない列に値があります") },
+        { { "a", "1980-01-01", U8(u8"大学院") }, {}, U8(u8"a,1980-01-01,大学院"),
+          U8(u8"--final「大学院」: 学歴の一覧にありません") },
+        { { "a", "", "" }, {}, "a,,", U8(u8"生年月日: 生年月日がありません") },
+        { { "a", U8(u8" 2080/1/1"), "" }, {}, "a, 2080/1/1,", U8(u8"生年月日「 2080/1/1」: 今日より後の日付です") },
+    };
+    for (const auto& c : cases) {
+        const std::string strOut = Run(header, c.row, csv, c.problem, TextEncoding::Utf8);
+        EXPECT_EQ(strOut, c.strCopied + ",,,,,,," + c.strError + "\r\n") << c.strError;
+    }
+    // Fields past the header that are empty, as Excel writes them, are fine.
+    EXPECT_EQ(Run(header, { "a", "1980-01-01", "", "", "" }, csv, {}, TextEncoding::Utf8).find(U8(u8"エラー")),
+              std::string::npos);
+    EXPECT_EQ(m_counts.nErrors, static_cast<long long>(std::size(cases)));
+    EXPECT_EQ(m_counts.nPersons, 1);
+}
+
+TEST_F(PersonJobTest, TextBlocksStartWithTheRowAndTheFirstColumn)
+{
+    const OutputStyle text = { OutputFormat::Text, TextEncoding::Utf8, "\n" };
+    const std::string strOut =
+        Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"山田 太郎"), "1980-02-30" }, text, {}, TextEncoding::Utf8);
+    EXPECT_EQ(strOut, U8(u8"2行目 山田 太郎\n生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                         u8"昭和55年1月1日、S55.1.1)\n\n"));
+    // A cell of two lines stays on the block's first line.
+    EXPECT_EQ(Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"高橋\r\n二郎"), "1980-01-01" }, text, {}, TextEncoding::Utf8)
+                  .rfind(U8(u8"2行目 高橋  二郎\n西暦 1986年"), 0),
+              0u);
+}
+
+TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
+{
+    const OutputStyle sjis = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"?吉\U00020BB7 ☃"), "1980-01-01" }, sjis, {}, TextEncoding::Utf8);
+    EXPECT_EQ(m_counts.nReplaced, 2); // once for the person, not for each of its rows; the '?' of the input is none
 }
 
 } // namespace

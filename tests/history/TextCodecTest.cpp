@@ -60,4 +60,47 @@ TEST(TextCodecTest, Utf8Check)
     }
 }
 
+TEST(TextCodecTest, Cp932Check)
+{
+    const struct
+    {
+        std::string strBytes;
+        bool bCp932;
+    } cases[] = {
+        { "生年月日", true },
+        { "ﾆｼ ﾏｷ", true },             // half-width katakana, one byte each
+        { "表", true },                // trail byte 0x5C
+        { Utf8(u8"①"), false },
+        { "\x81", false },             // a lead byte at the end
+        { "\x81\x7F", false },         // not a trail byte
+        { "\xA0", false },
+        { "\xFD", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::IsCp932(c.strBytes.data(), c.strBytes.size()), c.bCp932) << c.strBytes;
+}
+
+TEST(TextCodecTest, GuessWeighsBothEncodingsOverTheWholeSample)
+{
+    const std::string strKanaFirst = "ID,ﾌﾘｶﾞﾅ\r\nD001,ﾆｼ ﾏｷ\r\nD002,ﾔﾏﾀﾞ\r\n";
+    const struct
+    {
+        std::string strSample;
+        TextEncoding encoding;
+    } cases[] = {
+        { "ﾆｼ ﾏｷ", TextEncoding::Cp932 },                 // well-formed UTF-8 by accident: Ƽ Ϸ
+        { strKanaFirst + "D003,山田 太郎\r\n", TextEncoding::Cp932 },
+        { Utf8(u8"ID,氏名\r\nD001,髙橋 ①\r\n"), TextEncoding::Utf8 },
+        { Utf8(u8"生年月日"), TextEncoding::Utf8 },       // reads as Shift-JIS too; UTF-8 makes kanji of it
+        { Utf8(u8"Renée,Zoë"), TextEncoding::Utf8 },      // Latin letters
+        { "plain,ascii", TextEncoding::Utf8 },
+        { Utf8(u8"氏名") + "\xE7\x94", TextEncoding::Utf8 }, // a character cut by the end of the sample
+        // Mixed: the encoding most of the text reads in.
+        { Utf8(u8"氏名,山田,佐藤,鈴木,") + "山田", TextEncoding::Utf8 },
+        { "氏名,山田,佐藤,鈴木," + Utf8(u8"山田"), TextEncoding::Cp932 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextCodec::GuessEncoding(c.strSample.data(), c.strSample.size()), c.encoding) << c.strSample;
+}
+
 } // namespace

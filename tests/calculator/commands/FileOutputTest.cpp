@@ -24,10 +24,11 @@ public:
     {
         AfxSetFileDialogResponder([this](FileDialogCall& call) {
             m_calls.push_back(call);
-            if (m_strAnswer.empty())
+            if (m_strAnswer.empty() || (m_nTimes >= 0 && static_cast<int>(m_calls.size()) > m_nTimes))
                 return false;
             call.strPathName = m_strAnswer;
             call.nFilterIndex = m_nFilterIndex;
+            call.bQuoted = m_bQuoted;
             return true;
         });
     }
@@ -39,6 +40,10 @@ public:
     std::wstring m_strAnswer;
     // The file type the user chooses, from 0.
     int m_nFilterIndex = 0;
+    // Whether the user typed the name in quotes.
+    bool m_bQuoted = false;
+    // How often the dialog is answered before Cancel; -1 for always.
+    int m_nTimes = -1;
     std::vector<FileDialogCall> m_calls;
 };
 
@@ -298,6 +303,57 @@ TEST_F(FileOutputTest, AnExistingFileIsReplacedEntirely)
     EXPECT_EQ(FileBytes(target), std::string(strShown.GetString(), strShown.GetLength()));
     EXPECT_EQ(m_folder.Names(), std::vector<std::wstring>{ L"old.txt" });
     EXPECT_EQ(m_shell.m_calls.size(), 1u);
+}
+
+// A name typed without an extension gets the type's; an existing file of
+// that name is replaced only when the user confirms, as the dialog itself
+// asks for the names it returns. A quoted name is taken as it is.
+TEST_F(FileOutputTest, ANameMadeLongerIsConfirmedAndAQuotedNameKept)
+{
+    const struct
+    {
+        const char* pszName;
+        bool bQuoted;
+        int nFilterIndex;
+        int nAnswer;
+        const wchar_t* pszWritten; // null when nothing is written
+        const char* pszAsked;      // null when nothing is asked
+    } cases[] = {
+        { "quoted", true, 0, IDYES, L"report", nullptr },
+        { "quoted, CSV chosen", true, 1, IDYES, L"report", nullptr },
+        { ".txt added, confirmed", false, 0, IDYES, L"report.txt", "report.txt" },
+        { ".csv added, confirmed", false, 1, IDYES, L"report.csv", "report.csv" },
+        { ".txt added, refused", false, 0, IDNO, nullptr, "report.txt" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Restart();
+        for (const wchar_t* pszName : { L"report", L"report.txt", L"report.csv" })
+            WriteBytes(m_folder / pszName, "old");
+        m_fileDialog.m_bQuoted = c.bQuoted;
+        m_fileDialog.m_nFilterIndex = c.nFilterIndex;
+        m_fileDialog.m_nTimes = 1; // No brings the dialog back: then Cancel
+        m_boxes.SetAnswer(c.nAnswer);
+        CalculateAndSave(m_folder / L"report");
+
+        if (c.pszAsked) {
+            ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+            EXPECT_EQ(m_boxes.m_calls[0].strText, CString(c.pszAsked) + " は既に存在します。\r\n上書きしますか?");
+            EXPECT_EQ(m_boxes.m_calls[0].nType, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+        } else {
+            EXPECT_TRUE(m_boxes.m_calls.empty());
+        }
+        EXPECT_EQ(m_fileDialog.m_calls.size(), c.nAnswer == IDNO ? 2u : 1u);
+        for (const wchar_t* pszName : { L"report", L"report.txt", L"report.csv" }) {
+            const bool bWritten = c.pszWritten && std::wstring(c.pszWritten) == pszName;
+            EXPECT_EQ(FileBytes(m_folder / pszName) == "old", !bWritten) << AfxFromWide(pszName).GetString();
+        }
+        EXPECT_EQ(m_shell.m_calls.size(), c.pszWritten ? 1u : 0u);
+        m_fileDialog.m_nTimes = -1;
+        m_fileDialog.m_bQuoted = false;
+        m_fileDialog.m_nFilterIndex = 0;
+        m_boxes.SetAnswer(IDOK);
+    }
 }
 
 TEST_F(FileOutputTest, AnUnwritableTargetIsReportedAndNothingIsLeft)

@@ -3,6 +3,8 @@
 // that cannot be written is left whole and nothing is reported.
 #include "SettingsFixture.h"
 
+#include <cstdio>
+
 using namespace settings_test;
 
 namespace {
@@ -326,5 +328,34 @@ TEST_F(DamagedFileTest, AFileHeldByAnotherProgramKeepsItsOldBytes)
             else
                 EXPECT_EQ(ReadBytes(pszOther), std::string(kDefaultStateFile));
         }
+    }
+}
+
+// A read-only settings file can never be replaced: it is left as it is at
+// once, without waiting as for a file another program reads, and without a
+// word; the other file is written.
+TEST_F(DamagedFileTest, AReadOnlyFileIsLeftAsItIsWithoutWaiting)
+{
+    for (LPCSTR pszBlocked : { kDataFile, kStateFile }) {
+        SCOPED_TRACE(pszBlocked);
+        const LPCSTR pszOther = pszBlocked == kDataFile ? kStateFile : kDataFile;
+        End();
+        WriteBytes(pszBlocked, "; old\r\n");
+        ASSERT_TRUE(SetFileAttributesW(PathOf(pszBlocked).c_str(), FILE_ATTRIBUTE_READONLY));
+        Restart();
+        const ULONGLONG nStart = GetTickCount64();
+        Calculate();
+        // A figure to read, not a limit: a slow machine must not fail here.
+        printf("Calculate with a read-only %s: %llu ms\n", pszBlocked, GetTickCount64() - nStart);
+        EXPECT_NE(Text(IDC_HISTORY), "");
+        EXPECT_TRUE(m_boxes.m_calls.empty());
+        EXPECT_EQ(ReadBytes(pszBlocked), std::string("; old\r\n"));
+        EXPECT_EQ(ReadBytes(pszOther), std::string(pszOther == kDataFile ? kDefaultDataFile : kDefaultStateFile));
+        EXPECT_EQ(StrayFiles(), std::vector<std::string>());
+
+        End();
+        SetFileAttributesW(PathOf(pszBlocked).c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(PathOf(kDataFile));
+        std::filesystem::remove_all(PathOf(kStateFile));
     }
 }

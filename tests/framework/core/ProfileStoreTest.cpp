@@ -10,11 +10,14 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -491,36 +494,83 @@ std::string ThisProcessId()
 #endif
 }
 
+// A file held the way a writer holds its temporary file until it is
+// renamed: locked on POSIX, open without sharing on Windows.
+class HeldFile
+{
+public:
+    explicit HeldFile(const fs::path& path)
+    {
+#ifdef _WIN32
+        m_hFile = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (m_hFile == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot hold " + path.string());
+#else
+        m_fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (m_fd < 0 || flock(m_fd, LOCK_EX) != 0)
+            throw std::runtime_error("cannot hold " + path.string());
+#endif
+    }
+    ~HeldFile()
+    {
+#ifdef _WIN32
+        CloseHandle(m_hFile);
+#else
+        close(m_fd);
+#endif
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE m_hFile;
+#else
+    int m_fd;
+#endif
+};
+
 } // namespace
 
+// Only what nobody holds is a leftover: the process id in a name says
+// nothing of a writer on another computer sharing the folder, or in another
+// process id space.
 TEST(ProfileStoreTest, LeftoversOfEndedSavesGoWithTheNextSave)
 {
     const LiveProcess other;
     const std::string strAlive = other.Id();
     const std::string strThis = ThisProcessId();
     // Above every process id Linux gives, and no Windows process id either.
-    const std::string strEnded = "4999999";
+    const std::string strFar = "4999999";
     struct Case
     {
         std::string strName;
+        bool bHeld;
         bool bKept;
     };
     const Case cases[] = {
-        { "Kesvar.ini." + strEnded + "-0.tmp", false },
-        { "Kesvar.ini." + strEnded + "-17.tmp", false },
-        { "Kesvar.ini." + strAlive + "-3.tmp", true }, // another program's save under way
-        { "Kesvar.ini." + strThis + "-0.tmp", false },  // an earlier process of this id
-        { "KesvarDlg.ini." + strEnded + "-0.tmp", true }, // the other file's
-        { "Kesvar.ini.bak.tmp", true },
-        { "Kesvar.ini." + strEnded + ".tmp", true },
-        { "Kesvar.ini.-0.tmp", true },
-        { "Kesvar.ini." + strEnded + "-0.tmp.txt", true },
-        { "x" + strEnded + "-0.tmp", true },
+        { "Kesvar.ini." + strFar + "-0.tmp", false, false },
+        { "Kesvar.ini." + strFar + "-17.tmp", false, false },
+        { "Kesvar.ini." + strAlive + "-3.tmp", false, false }, // a running program's, left by an earlier one
+        { "Kesvar.ini." + strThis + "-0.tmp", false, false },
+        { "Kesvar.ini." + strFar + "-5.tmp", true, true },     // a save under way elsewhere
+        { "Kesvar.ini." + strAlive + "-4.tmp", true, true },
+        { "Kesvar.ini." + strThis + "-9.tmp", true, true },
+        { "KesvarDlg.ini." + strFar + "-0.tmp", false, true }, // the other file's
+        { "Kesvar.ini.bak.tmp", false, true },
+        { "Kesvar.ini." + strFar + ".tmp", false, true },
+        { "Kesvar.ini.-0.tmp", false, true },
+        { "Kesvar.ini." + strFar + "-0.tmp.txt", false, true },
+        { "Kesvar.ini." + strFar + "-x.tmp", false, true },
+        { "x" + strFar + "-0.tmp", false, true },
     };
     TempFolder folder;
     std::set<std::string> expected{ "Kesvar.ini" };
+    std::vector<std::unique_ptr<HeldFile>> held;
     for (const Case& c : cases) {
         WriteBytes(folder / c.strName.c_str(), "[A]\r\nx=");
+        if (c.bHeld)
+            held.push_back(std::make_unique<HeldFile>(folder / c.strName.c_str()));
         if (c.bKept)
             expected.insert(c.strName);
     }
@@ -548,6 +598,71 @@ TEST(ProfileStoreTest, WriteWaitsForAReadUnderWay)
     EXPECT_TRUE(bWritten);
     EXPECT_EQ(ReadBytes(path), "[A]\r\nx=2\r\n");
     EXPECT_EQ(Listing(folder.Path()), std::set<std::string>{ "Kesvar.ini" });
+}
+
+// A snapshot takes every key from one save, while another copy saves a
+// consistent set of keys over and over.
+TEST(ProfileStoreTest, ASnapshotNeverMixesTwoSaves)
+{
+    TempFolder folder;
+    const fs::path path = folder / "Kesvar.ini";
+    const char* const keys[] = { "a", "b", "c", "d", "e", "f", "g", "h" };
+    const auto save = [&](int nValue) {
+        std::vector<ProfileEntry> entries;
+        for (const char* pszKey : keys)
+            entries.push_back({ pszKey, CString(std::to_string(nValue).c_str()) });
+        return CProfileStore(path).WriteProfileSection(V, entries);
+    };
+    ASSERT_TRUE(save(0));
+    std::atomic<bool> bStop{ false };
+    std::thread saver([&] {
+        for (int n = 1; !bStop; ++n)
+            save(n % 2 ? 1 : 2);
+    });
+    int nMixed = 0;
+    for (int nLoad = 0; nLoad < 300; ++nLoad) {
+        const CProfileSnapshot profile = CProfileStore(path).Read();
+        const int nFirst = profile.GetProfileInt(V, keys[0], -1);
+        for (const char* pszKey : keys)
+            nMixed += profile.GetProfileInt(V, pszKey, -1) != nFirst;
+    }
+    bStop = true;
+    saver.join();
+    EXPECT_EQ(nMixed, 0);
+}
+
+// Beyond the limit a file is damaged: it reads as empty, so every key has
+// its default, and a write starts it anew.
+TEST(ProfileStoreTest, AFileBeyondTheSizeLimitReadsAsEmpty)
+{
+    const std::string strKey = "[V]\r\nk=7\r\n";
+    const struct
+    {
+        const char* pszName;
+        size_t nPadding;
+        int nRead;
+        std::string strAfterWrite;
+    } cases[] = {
+        { "at the limit", PROFILE_SIZE_LIMIT - strKey.size(), 7, "" },
+        { "one byte beyond", PROFILE_SIZE_LIMIT - strKey.size() + 1, -1, "[V]\r\nk=8\r\n" },
+        { "20 MB", 20u << 20, -1, "[V]\r\nk=8\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        TempFolder folder;
+        const fs::path path = folder / "Kesvar.ini";
+        // One long comment line: the size matters, not the number of lines.
+        WriteBytes(path, strKey + ";" + std::string(c.nPadding - 1, 'x'));
+        CProfileStore store(path);
+        EXPECT_EQ(store.Read().GetProfileInt("V", "k", -1), c.nRead);
+        EXPECT_EQ(store.GetProfileString("V", "k", "none"), CString(c.nRead == 7 ? "7" : "none"));
+        ASSERT_TRUE(store.WriteProfileString("V", "k", "8"));
+        if (!c.strAfterWrite.empty())
+            EXPECT_EQ(ReadBytes(path), c.strAfterWrite);
+        else
+            EXPECT_EQ(ReadBytes(path).size(), PROFILE_SIZE_LIMIT);
+        EXPECT_EQ(store.GetProfileInt("V", "k", -1), 8);
+    }
 }
 
 namespace {
