@@ -2,6 +2,7 @@
 // the structured answers as JSON text.
 #include "Calculation.h"
 #include "EraConversion.h"
+#include "HistoryLines.h"
 #include "HistoryRequest.h"
 #include "JsonText.h"
 #include "RequestText.h"
@@ -55,6 +56,26 @@ bool IsRefusal(const std::string& strMessage)
         if (strMessage == RefusalMessage(nRefusal))
             return true;
     return false;
+}
+
+// The date check's message as a script gets it: the message box's line with
+// the error code is of no use outside the window.
+CString DateCheckMessage(const std::string& strMessage)
+{
+    return strMessage.substr(0, strMessage.find("\r\n")).c_str();
+}
+
+// A year of 1 to 4 digits; 0 for anything else.
+int ReadShortYear(const char* pszYear)
+{
+    int nYear = 0;
+    int nDigits = 0;
+    for (const char* p = pszYear; *p; ++p, ++nDigits) {
+        if (*p < '0' || *p > '9' || nDigits == 4)
+            return 0;
+        nYear = nYear * 10 + (*p - '0');
+    }
+    return nYear;
 }
 
 std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid)
@@ -145,6 +166,39 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarConvertEra(const char* pszYear, int nEra)
     return g_strAnswer.c_str();
 }
 
+// The Western year of a year typed in calendar nEra (0 to 3) and every era
+// year it has, as JSON: { "year": 1989, "eras": [{ "name": "昭和", "year": 64 },
+// ...] }. An era year the era never reached, a year before the first era, an
+// empty or zero one give { "year": null, "eras": [] }.
+EMSCRIPTEN_KEEPALIVE const char* KesvarEraYears(const char* pszYear, int nEra)
+{
+    const int nTyped = ReadShortYear(pszYear);
+    const bool bWestern = nEra <= 0 || nEra >= ERA_COUNT;
+    const int nYear = nTyped + (bWestern ? 0 : ERA_OFFSETS[nEra]);
+    HistoryLines::EraYear eras[2];
+    int nEras = nTyped > 0 ? HistoryLines::ErasOfYear(nYear, eras) : 0;
+    bool bReached = bWestern;
+    for (int i = 0; i < nEras; ++i)
+        bReached = bReached || (eras[i].nYear == nTyped && CString(eras[i].pszName) == ERA_NAMES[nEra]);
+    if (!bReached)
+        nEras = 0;
+    JsonText json;
+    json.BeginObject();
+    json.Key("year");
+    nEras > 0 ? json.Number(nYear) : json.Null();
+    json.Key("eras").BeginArray();
+    for (int i = 0; i < nEras; ++i) {
+        json.BeginObject();
+        json.Key("name").String(eras[i].pszName);
+        json.Key("year").Number(eras[i].nYear);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    g_strAnswer = json.Text();
+    return g_strAnswer.c_str();
+}
+
 // One calculation from kesvar-cli's options as NUL-separated UTF-8: each
 // option's name, and its value unless it is --ages. Answers the history, its
 // lines taken apart, the present-age sentence and the error, as kesvar-cli
@@ -161,10 +215,11 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
         if (BuildRequest(texts, request, today, strError)) {
             UseToday(today);
             CHistoryData history;
-            if (!Calculate(request, history, result))
-                strError = result.strMessage.c_str();
+            const bool bDone = Calculate(request, history, result);
             // A day the date check rejects is the birth date's fault.
-            bBirthInvalid = !result.bDone && !IsRefusal(result.strMessage);
+            bBirthInvalid = !bDone && !IsRefusal(result.strMessage);
+            if (!bDone)
+                strError = bBirthInvalid ? DateCheckMessage(result.strMessage) : CString(result.strMessage.c_str());
         } else {
             HistoryRequest birth;
             bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);

@@ -2,13 +2,9 @@
 
 #include "Saturate.h"
 
-namespace {
+using HistoryLines::EraYear;
 
-struct EraYear
-{
-    LPCSTR pszName;
-    int nYear;
-};
+namespace {
 
 // The era of a month. In 1912 and 1926 an era began within the year, so the
 // month decides there: a month counts to the era in force at its end (Taishō
@@ -43,4 +39,20 @@ CString HistoryLines::YearOnly(int nYear, int nMonth, const CString& strText)
     CString strLine;
     strLine.Format("西暦 %4d年(%s %2d年)  　　%s", nYear, era.pszName, era.nYear, strText.GetString());
     return strLine;
+}
+
+int HistoryLines::ErasOfYear(int nYear, EraYear (&eras)[2])
+{
+    // Each era with the Western year of its first day.
+    static const EraYear kEraStarts[] = { { "明治", 1868 }, { "大正", 1912 }, { "昭和", 1926 },
+                                          { "平成", 1989 }, { "令和", 2019 } };
+    const int nEras = static_cast<int>(sizeof(kEraStarts) / sizeof(kEraStarts[0]));
+    int nFound = 0;
+    for (int i = 0; i < nEras && nFound < 2; ++i) {
+        const bool bBegun = kEraStarts[i].nYear <= nYear;
+        const bool bEndsLater = i + 1 == nEras || kEraStarts[i + 1].nYear >= nYear;
+        if (bBegun && bEndsLater)
+            eras[nFound++] = { kEraStarts[i].pszName, nYear - kEraStarts[i].nYear + 1 };
+    }
+    return nFound;
 }
