@@ -282,8 +282,12 @@ class HandheldTest(unittest.TestCase):
         summary = self.element("print-inputs").text.split("\n")
         self.assertEqual(summary[0], "生年月日: 1980/1/1　最終学歴: 大学院博士を卒業")
         self.assertIn("飛び級・秋季入学など: 年齢を表示する", summary)
-        text_size = self.js("return parseFloat(getComputedStyle(document.getElementById('history')).fontSize)")
-        self.assertGreaterEqual(text_size, 14)
+        size, width, page = self.js("""
+            const history = document.getElementById('history');
+            return [parseFloat(getComputedStyle(history).fontSize), history.getBoundingClientRect().width,
+                    document.body.clientWidth];""")
+        self.assertGreaterEqual(size, 14)
+        self.assertEqual(width, page)
         pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
             "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True})["data"])
         self.assertEqual(len(re.findall(rb"/Type\s*/Page\b", pdf)), 1)
