@@ -114,6 +114,17 @@ class HandheldTest(unittest.TestCase):
         self.open_page({"retake-8": "1"})
         self.assertFalse(self.element("counts").get_property("open"))
 
+    def test_stored_values_no_list_holds_leave_the_default(self):
+        cases = [{"final": ""}, {"final": "5.0"}, {"final": "8"}, {"final": 5}, {"final": " 5"},
+                 {"outcome": "-1"}, {"era": "1e0"}, {"path": "0x1"}, {"university": None}]
+        for stored in cases:
+            with self.subTest(stored=stored):
+                self.open_page(stored)
+                shown = self.js("""return ['era', 'final', 'outcome', 'path', 'university']
+                    .map((id) => document.getElementById(id).selectedOptions[0]?.text ?? null);""")
+                self.assertEqual(shown, ["西暦", "大学", "卒業", "高校/高専から普通に大学へ進学", "4年制"])
+                self.assertEqual(self.history_lines()[:-1], DEFAULT_LINES)
+
     def test_no_sideways_scrolling_at_any_width(self):
         self.open_page(DOCTORAL)
         self.assertRegex(self.history_lines()[-2], r"大学院博士.*\(\d+歳\)$")
