@@ -334,15 +334,21 @@ window.Kesvar = Kesvar;
     },
   };
 
+  const setText = (element, text) => { if (element.textContent !== text) element.textContent = text; };
+
   function summarise() {
     const lines = [`生年月日: ${birthText()}　最終学歴: ${choiceText("final")}${$("particle").textContent}${choiceText("outcome")}`];
     for (const [id, summary] of Object.entries(SECTIONS)) {
       const { text } = summary();
-      $(id).querySelector(".summary-text").textContent = text;
+      setText($(id).querySelector(".summary-text"), text);
       lines.push(`${$(id).querySelector("h2").textContent}: ${text}`);
     }
-    // What printing shows in place of the inputs.
-    $("print-inputs").replaceChildren(...lines.map((line) => Object.assign(document.createElement("p"), { textContent: line })));
+    // What printing shows in place of the inputs, a line each.
+    const print = $("print-inputs");
+    if (print.childElementCount !== lines.length) {
+      print.replaceChildren(...lines.map(() => document.createElement("p")));
+    }
+    lines.forEach((line, i) => setText(print.children[i], line));
   }
 
   // Folded on a phone unless something is set inside; always open beside the history.
@@ -361,7 +367,7 @@ window.Kesvar = Kesvar;
     const lines = result.lines.map((line) => line.text);
     const text = result.error !== null ? $("refusal").textContent
       : [lines[0], lines.length > 1 ? lines[lines.length - 1] : null].filter(Boolean).join(" … ");
-    if ($("announcement").textContent !== text) $("announcement").textContent = text;
+    setText($("announcement"), text);
   }
 
   function showResult(result, quiet) {
