@@ -38,6 +38,21 @@ bool ReadNumber(const char*& p, int nMaxDigits, int& nValue)
     return nDigits > 0;
 }
 
+// A whole number of up to nMaxDigits digits, leading zeros aside, from 0 to
+// nMax.
+bool ReadWhole(const CString& strText, int nMaxDigits, int nMax, int& nValue)
+{
+    const CString strValue = Normalized(strText);
+    const char* p = strValue.GetString();
+    int nRead = 0;
+    while (*p == '0' && p[1] != '\0')
+        ++p; // leading zeros
+    if (!ReadNumber(p, nMaxDigits, nRead) || *p != '\0' || nRead > nMax)
+        return false;
+    nValue = nRead;
+    return true;
+}
+
 bool Skip(const char*& p, LPCSTR pszText)
 {
     const size_t nLength = std::strlen(pszText);
@@ -162,7 +177,24 @@ bool ReadLevel(const NamedText& text, int& nIndex, CString& strError)
     return true;
 }
 
-bool ReadCount(const CountText& count, int (&nYears)[STAGE_COUNT], CString& strError)
+// How each kind of count is written and what it may be.
+struct CountRule
+{
+    int nFirstStage;
+    bool (*pParse)(const CString& strText, int& nValue);
+    LPCSTR pszForm;  // the message for a text that is not "LEVEL=N"
+    LPCSTR pszRange; // the message for a value out of range
+};
+
+const CountRule kCountRules[] = {
+    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    // Compulsory schooling has no leave.
+    { FIRST_LEAVE_STAGE, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
+      "0 から 120 までの整数ではありません" },
+};
+
+bool ReadCount(const CountText& count, const CountRule& rule, int (&nValues)[STAGE_COUNT], CString& strError)
 {
     const NamedText text = { count.strName, count.strValue };
     CString strValue = Normalized(count.strValue);
@@ -171,18 +203,18 @@ bool ReadCount(const CountText& count, int (&nYears)[STAGE_COUNT], CString& strE
         const char* p = std::strchr(strValue.GetString(), '=');
         nStage = p ? FindLevel(Normalized(CString(strValue.GetString(), static_cast<int>(p - strValue.GetString()))))
                    : 0;
-        if (nStage == 0) {
-            strError = Problem(text, "「学歴=年数」(例: 大学=1)ではありません");
+        if (nStage < rule.nFirstStage) {
+            strError = Problem(text, rule.pszForm);
             return false;
         }
         strValue = Normalized(p + 1);
     }
     if (strValue.IsEmpty()) {
-        nYears[nStage - 1] = 0;
+        nValues[nStage - 1] = 0;
         return true;
     }
-    if (!ParseCount(strValue, nYears[nStage - 1])) {
-        strError = Problem(text, "0 から 99 までの整数ではありません");
+    if (!rule.pParse(strValue, nValues[nStage - 1])) {
+        strError = Problem(text, rule.pszRange);
         return false;
     }
     return true;
@@ -247,6 +279,7 @@ enum class OptionKind
     Text,
     Retake,
     Repeat,
+    Leave,
     CheckBox,
     Ages
 };
@@ -264,6 +297,7 @@ const RequestOption kRequestOptions[] = {
     { "--outcome", OptionKind::Text, &RequestTexts::outcome },
     { "--retake", OptionKind::Retake, nullptr },
     { "--repeat", OptionKind::Repeat, nullptr },
+    { "--leave", OptionKind::Leave, nullptr },
     { "--high-school", OptionKind::Text, &RequestTexts::highSchoolCourse },
     { "--vocational", OptionKind::Text, &RequestTexts::vocationalCourse },
     { "--university", OptionKind::Text, &RequestTexts::universityCourse },
@@ -305,6 +339,9 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         break;
     case OptionKind::Repeat:
         texts.counts[COUNT_REPEAT].push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::Leave:
+        texts.counts[COUNT_LEAVE].push_back({ strName, 0, strValue });
         break;
     case OptionKind::CheckBox:
         texts.flags.push_back({ strName, FLAG_BY_LABEL, strValue });
@@ -356,15 +393,12 @@ int FindLevel(const CString& strText)
 
 bool ParseCount(const CString& strText, int& nCount)
 {
-    const CString strValue = Normalized(strText);
-    const char* p = strValue.GetString();
-    int nValue = 0;
-    while (*p == '0' && p[1] != '\0')
-        ++p; // leading zeros
-    if (!ReadNumber(p, 2, nValue) || *p != '\0')
-        return false;
-    nCount = nValue;
-    return true;
+    return ReadWhole(strText, 2, 99, nCount);
+}
+
+bool ParseLeaveMonths(const CString& strText, int& nMonths)
+{
+    return ReadWhole(strText, 3, LEAVE_MONTHS_MAX, nMonths);
 }
 
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
@@ -380,12 +414,11 @@ bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDa
                        request.nUniversityCourse, strError)
         || !ReadPath(texts.path, request.nPath, strError) || !ReadToday(texts.today, today, strError))
         return false;
-    for (const CountText& count : texts.counts[COUNT_RETAKE])
-        if (!ReadCount(count, request.nRetakeYears, strError))
-            return false;
-    for (const CountText& count : texts.counts[COUNT_REPEAT])
-        if (!ReadCount(count, request.nRepeatYears, strError))
-            return false;
+    int (*const values[])[STAGE_COUNT] = { &request.nRetakeYears, &request.nRepeatYears, &request.nLeaveMonths };
+    for (int nKind : { COUNT_RETAKE, COUNT_REPEAT, COUNT_LEAVE })
+        for (const CountText& count : texts.counts[nKind])
+            if (!ReadCount(count, kCountRules[nKind], *values[nKind], strError))
+                return false;
     for (const FlagText& flag : texts.flags)
         if (!ReadFlag(flag, request, strError))
             return false;

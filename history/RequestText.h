@@ -19,7 +19,8 @@ struct NamedText
     CString strValue;
 };
 
-// A retake or repeat count: of one stage, or "LEVEL=N" when nStage is 0.
+// A retake or repeat count, or months of leave: of one stage, or "LEVEL=N"
+// when nStage is 0.
 struct CountText
 {
     CString strName;
@@ -53,13 +54,13 @@ struct RequestTexts
     NamedText universityCourse;
     NamedText path;
     NamedText today;
-    std::vector<CountText> counts[2]; // retakes, repeats
+    std::vector<CountText> counts[3]; // retakes, repeats, months of leave
     std::vector<FlagText> flags;
 };
-enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1 };
+enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1, COUNT_LEAVE = 2 };
 
 // The inputs of a request as kesvar-cli's options name them: --birth,
-// --final, --outcome, --retake, --repeat, --high-school, --vocational,
+// --final, --outcome, --retake, --repeat, --leave, --high-school, --vocational,
 // --university, --path, --option and --today take a value, --ages none.
 // False when strName is none of them.
 bool IsRequestOption(const CString& strName, bool& bTakesValue);
@@ -81,3 +82,5 @@ bool ParseCalendarDay(const CString& strText, CalendarDay& day);
 int FindLevel(const CString& strText);
 // A whole number from 0 to 99.
 bool ParseCount(const CString& strText, int& nCount);
+// Months of leave: a whole number from 0 to LEAVE_MONTHS_MAX.
+bool ParseLeaveMonths(const CString& strText, int& nMonths);

@@ -20,6 +20,7 @@ const NamedColumn kNamedColumns[] = {
     { "大学は", COLUMN_UNIVERSITY },        { "university", COLUMN_UNIVERSITY },
     { "進学・編入", COLUMN_PATH },  { "path", COLUMN_PATH },
     { "retake", COLUMN_RETAKE },    { "repeat", COLUMN_REPEAT },
+    { "leave", COLUMN_LEAVE },
     { "option", COLUMN_FLAG },
 };
 
@@ -41,6 +42,13 @@ SheetColumn Identify(const CString& strName)
         if (strName == RETAKE_LABELS[n - 1] || strName == REPEAT_LABELS[n - 1]) {
             column.nKind = strName == RETAKE_LABELS[n - 1] ? COLUMN_RETAKE : COLUMN_REPEAT;
             column.nArgument = n;
+            return column;
+        }
+    }
+    for (int i = 0; i < LEAVE_STAGE_COUNT; ++i) {
+        if (strName == LEAVE_LABELS[i]) {
+            column.nKind = COLUMN_LEAVE;
+            column.nArgument = FIRST_LEAVE_STAGE + i;
             return column;
         }
     }
@@ -162,7 +170,7 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
         const NamedText text = { column.strName, strValue.c_str() };
         // An empty cell leaves the command line's value.
         if (strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
-            && column.nKind != COLUMN_REPEAT)
+            && column.nKind != COLUMN_REPEAT && column.nKind != COLUMN_LEAVE)
             continue;
         switch (column.nKind) {
         case COLUMN_BIRTH:
@@ -187,8 +195,12 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, TextEncoding en
             m_texts.path = text;
             break;
         case COLUMN_RETAKE:
-        case COLUMN_REPEAT: {
-            std::vector<CountText>& counts = m_texts.counts[column.nKind == COLUMN_RETAKE ? COUNT_RETAKE : COUNT_REPEAT];
+        case COLUMN_REPEAT:
+        case COLUMN_LEAVE: {
+            const int nCount = column.nKind == COLUMN_RETAKE   ? COUNT_RETAKE
+                               : column.nKind == COLUMN_REPEAT ? COUNT_REPEAT
+                                                               : COUNT_LEAVE;
+            std::vector<CountText>& counts = m_texts.counts[nCount];
             if (column.nArgument != 0) {
                 if (!strValue.empty())
                     counts.push_back({ text.strName, column.nArgument, text.strValue });

@@ -19,6 +19,7 @@ enum {
     COLUMN_PATH,
     COLUMN_RETAKE,     // of the stage in nStage; 0: "LEVEL=N" entries
     COLUMN_REPEAT,
+    COLUMN_LEAVE,      // months of leave, as COLUMN_RETAKE
     COLUMN_FLAG,       // the check box nFlag; FLAG_BY_LABEL: labels
 };
 

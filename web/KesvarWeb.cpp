@@ -133,6 +133,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "options", OPTION_LABELS, OPTION_COUNT);
     AppendList(json, "retakeLabels", RETAKE_LABELS, STAGE_COUNT);
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
+    AppendList(json, "leaveLabels", LEAVE_LABELS, LEAVE_STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
     const CHistoryData defaults;
     json.Key("defaults").BeginObject();

@@ -13,7 +13,13 @@ const Kesvar = (() => {
     ["highSchool", "--high-school"], ["vocational", "--vocational"], ["university", "--university"],
     ["path", "--path"], ["today", "--today"],
   ]);
-  const COUNTS = new Map([["retake", "--retake"], ["repeat", "--repeat"]]);
+  // Numbers by stage: the option, how the object is written and the range,
+  // for the messages.
+  const COUNTS = new Map([
+    ["retake", { option: "--retake", form: '段階ごとの回数を { "大学": 1 } の形で', max: 99 }],
+    ["repeat", { option: "--repeat", form: '段階ごとの回数を { "大学": 1 } の形で', max: 99 }],
+    ["leave", { option: "--leave", form: '段階ごとの月数を { "大学": 6 } の形で', max: 120 }],
+  ]);
 
   const isRecord = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
 
@@ -41,10 +47,11 @@ const Kesvar = (() => {
         if (error) return { error };
         args.push(SINGLE.get(key), text);
       } else if (COUNTS.has(key)) {
-        if (!isRecord(value)) return { error: `${key}: 段階ごとの回数を { "大学": 1 } の形で指定してください` };
+        const { option, form, max } = COUNTS.get(key);
+        if (!isRecord(value)) return { error: `${key}: ${form}指定してください` };
         for (const [level, count] of Object.entries(value)) {
-          if (!Number.isInteger(count)) return { error: `${key}.${level}: 0 から 99 までの整数を指定してください` };
-          args.push(COUNTS.get(key), `${level}=${count}`);
+          if (!Number.isInteger(count)) return { error: `${key}.${level}: 0 から ${max} までの整数を指定してください` };
+          args.push(option, `${level}=${count}`);
         }
       } else if (key === "options") {
         if (!Array.isArray(value) || !value.every((label) => typeof label === "string")) {
@@ -188,7 +195,14 @@ window.Kesvar = Kesvar;
   const BIRTH_ERROR = "生年月日が正しい日付ではありません。";
   // A date field's value that more typing may still make a valid date.
   const UNFINISHED = { year: /^\d{0,3}$/, month: /^[01]?$/, day: /^[0-3]?$/ };
-  const COUNT_KINDS = ["retake", "repeat"];
+  // What is counted by stage: the request's key, the labels in the choices,
+  // the unit and the digits a value may have.
+  const COUNT_KINDS = [
+    { kind: "retake", labels: "retakeLabels", unit: "回", digits: 2 },
+    { kind: "repeat", labels: "repeatLabels", unit: "回", digits: 2 },
+    { kind: "leave", labels: "leaveLabels", unit: "か月", digits: 3 },
+  ];
+  const unitOf = (kind) => COUNT_KINDS.find((count) => count.kind === kind).unit;
 
   let choices = null;
   let last = null;
@@ -197,15 +211,15 @@ window.Kesvar = Kesvar;
     select.replaceChildren(...texts.map((text, i) => new Option(text, String(i))));
   }
 
-  function countField(kind, stage, label) {
+  function countField(kind, stage, label, unit, digits) {
     const id = `${kind}-${stage + 1}`;
     const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: label });
-    const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: 2 });
+    const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: digits });
     input.dataset.count = kind;
     input.dataset.stage = String(stage);
-    const times = Object.assign(document.createElement("span"), { className: "times", textContent: "回" });
-    times.setAttribute("aria-hidden", "true");
-    return [caption, input, times];
+    const unitText = Object.assign(document.createElement("span"), { className: "count-unit", textContent: unit });
+    unitText.setAttribute("aria-hidden", "true");
+    return [caption, input, unitText];
   }
 
   function checkBox(id, text) {
@@ -218,9 +232,12 @@ window.Kesvar = Kesvar;
   function buildControls() {
     for (const [id, list] of Object.entries(LISTS)) fillSelect($(id), choices[list]);
     fillSelect($("converter-era"), choices.eras);
-    const labels = { retake: choices.retakeLabels, repeat: choices.repeatLabels };
     choices.levels.forEach((_, stage) => {
-      for (const kind of COUNT_KINDS) $("count-grid").append(...countField(kind, stage, labels[kind][stage]));
+      for (const { kind, labels, unit, digits } of COUNT_KINDS) {
+        // A kind's labels start at the first stage that has it.
+        const label = choices[labels][stage - (choices.levels.length - choices[labels].length)];
+        if (label) $("count-grid").append(...countField(kind, stage, label, unit, digits));
+      }
     });
     [...choices.options, choices.showAge].forEach((text, i) => $("option-list").append(checkBox(`option-${i}`, text)));
   }
@@ -291,7 +308,7 @@ window.Kesvar = Kesvar;
     const request = {
       birth: birthText(), final: choiceText("final"), outcome: choiceText("outcome"),
       highSchool: choiceText("highSchool"), vocational: choiceText("vocational"),
-      university: choiceText("university"), path: Number($("path").value), retake: {}, repeat: {},
+      university: choiceText("university"), path: Number($("path").value), retake: {}, repeat: {}, leave: {},
       options: choices.options.filter((_, i) => optionInputs()[i].checked),
       ages: showAgeInput().checked,
     };
@@ -315,8 +332,8 @@ window.Kesvar = Kesvar;
   const SECTIONS = {
     counts() {
       const set = countInputs().filter((input) => !input.disabled && Number(input.value) > 0);
-      return { text: set.map((input) => `${captionOf(input)}${Number(input.value)}回`).join("、") || "なし",
-        changed: set.length > 0 };
+      const text = (input) => `${captionOf(input)}${Number(input.value)}${unitOf(input.dataset.count)}`;
+      return { text: set.map(text).join("、") || "なし", changed: set.length > 0 };
     },
     courses() {
       const set = ["highSchool", "vocational", "university"]

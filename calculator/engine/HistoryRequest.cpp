@@ -4,6 +4,8 @@
 
 #include "Saturate.h"
 
+#include <algorithm>
+
 const LPCSTR ERA_NAMES[ERA_COUNT] = { "西暦", "昭和", "平成", "令和" };
 const LPCSTR LEVEL_NAMES[LEVEL_COUNT] = { "小学校", "中学校", "高校/高専", "短大",
                                           "専門学校", "大学", "大学院修士", "大学院博士" };
@@ -46,6 +48,9 @@ const LPCSTR RETAKE_LABELS[STAGE_COUNT] = { "小学浪人", "中学浪人", "高
                                             "専門浪人", "大学浪人", "修士浪人", "博士浪人" };
 const LPCSTR REPEAT_LABELS[STAGE_COUNT] = { "小学留年", "中学留年", "高校留年", "短大留年",
                                             "専門留年", "大学留年", "修士留年", "博士留年" };
+
+const LPCSTR LEAVE_LABELS[LEAVE_STAGE_COUNT] = { "高校休学", "短大休学", "専門休学",
+                                                "大学休学", "修士休学", "博士休学" };
 
 const char REFUSAL_CAPTION[] = "エラー";
 
@@ -216,6 +221,18 @@ void ApplyShortenings(const HistoryRequest& request, CHistoryData& history)
             history.Stage(shortening.nStage).nMonths -= 12;
 }
 
+// A leave lengthens its stage by whole terms of the school: half years where
+// a course may end in September as well as March, whole years elsewhere.
+// Later stages move with it, and a drop-out's latest year grows with it.
+void ApplyLeaves(const HistoryRequest& request, CHistoryData& history)
+{
+    for (int n = FIRST_LEAVE_STAGE; n <= STAGE_COUNT; ++n) {
+        const int nTerm = n >= STAGE_UNIVERSITY ? 6 : 12;
+        const int nMonths = std::clamp(request.nLeaveMonths[n - 1], 0, static_cast<int>(LEAVE_MONTHS_MAX));
+        history.Stage(n).nMonths += (nMonths + nTerm - 1) / nTerm * nTerm;
+    }
+}
+
 } // namespace
 
 int FindChoice(const LPCSTR* pTexts, int nCount, const CString& strText)
@@ -251,7 +268,9 @@ int ApplyRequest(const HistoryRequest& request, CHistoryData& history)
     int nRefusal = ReadCourses(request, nFinal, history);
     if (nRefusal == REFUSAL_NONE)
         nRefusal = ReadPath(request, nFinal, history);
-    if (nRefusal == REFUSAL_NONE)
+    if (nRefusal == REFUSAL_NONE) {
         ApplyShortenings(request, history);
+        ApplyLeaves(request, history);
+    }
     return nRefusal;
 }

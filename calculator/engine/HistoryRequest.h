@@ -64,6 +64,16 @@ extern const char SHOW_AGE_LABEL[];
 extern const LPCSTR RETAKE_LABELS[STAGE_COUNT];
 extern const LPCSTR REPEAT_LABELS[STAGE_COUNT];
 
+// Months of leave of absence (休学): compulsory schooling has none, every
+// stage from 高校 on may have up to LEAVE_MONTHS_MAX.
+enum {
+    FIRST_LEAVE_STAGE = STAGE_HIGH_SCHOOL,
+    LEAVE_STAGE_COUNT = STAGE_COUNT - FIRST_LEAVE_STAGE + 1,
+    LEAVE_MONTHS_MAX = 120
+};
+// The labels of the leave months of stage FIRST_LEAVE_STAGE + i, at i.
+extern const LPCSTR LEAVE_LABELS[LEAVE_STAGE_COUNT];
+
 // The index of a text in one of the lists above; -1 when it is not listed.
 int FindChoice(const LPCSTR* pTexts, int nCount, const CString& strText);
 
@@ -84,6 +94,9 @@ struct HistoryRequest
     // By stage number - 1.
     int nRetakeYears[STAGE_COUNT] = {};
     int nRepeatYears[STAGE_COUNT] = {};
+    // Months of leave, by stage number - 1; the compulsory stages' are not
+    // read, and the window never gives any.
+    int nLeaveMonths[STAGE_COUNT] = {};
     BOOL bOptions[OPTION_COUNT] = {};
     BOOL bShowAge = FALSE;
 };

@@ -68,6 +68,27 @@ TEST_F(KesvarCliTest, OnePersonIsTheResultBoxText)
     EXPECT_EQ(Run(args).strOut, ToCp932(kWorkedExample));
 }
 
+// Four months' leave at university and a year's at high school: the
+// university leave counts as half a year.
+TEST_F(KesvarCliTest, LeaveMovesEveryLaterDate)
+{
+    const CliRun run = Run({ "--birth", "1980-01-01", "--leave", U8(u8"大学=4"), "--leave", U8(u8"高校=12"),
+                             "--today", "2026-12-15" });
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr, "");
+    EXPECT_EQ(run.strOut, Lines({
+                              u8"西暦 1986年(昭和 61年) 4月　小学校入学",
+                              u8"西暦 1992年(平成  4年) 3月　小学校卒業",
+                              u8"西暦 1992年(平成  4年) 4月　中学校入学",
+                              u8"西暦 1995年(平成  7年) 3月　中学校卒業",
+                              u8"西暦 1995年(平成  7年) 4月　高校入学",
+                              u8"西暦 1999年(平成 11年) 3月　高校卒業",
+                              u8"西暦 1999年(平成 11年) 4月　大学入学",
+                              u8"西暦 2003年(平成 15年) 9月　大学卒業",
+                              u8"現在の年齢は46歳と348日です。",
+                          }));
+}
+
 #ifdef _WIN32
 TEST_F(KesvarCliTest, OnAConsoleTheTextShowsWhateverTheCodePage)
 {
@@ -104,6 +125,9 @@ TEST_F(KesvarCliTest, RefusalsAndUnusableInputHaveTheirStatusAndNoOutput)
           U8(u8"--repeat「大学=12abc」: 0 から 99 までの整数ではありません"), true },
         { { "--birth", "1980-01-01", "--retake", U8(u8"高校=-1") }, 2, U8(u8"--retake「高校=-1」"), true },
         { { "--birth", "1980-01-01", "--retake", U8(u8"高校=100") }, 2, U8(u8"--retake「高校=100」"), true },
+        { { "--birth", "1980-01-01", "--leave", U8(u8"大学=121") }, 2,
+          U8(u8"--leave「大学=121」: 0 から 120 までの整数ではありません"), true },
+        { { "--birth", "1980-01-01", "--leave", U8(u8"中学=6") }, 2, U8(u8"--leave「中学=6」"), true },
         { { "--birth", "1980-01-01", "--final", U8(u8"大学院") }, 2, U8(u8"--final「大学院」"), true },
         { { "--birth", "1980-01-01", "--outcome", U8(u8"中退") }, 2, U8(u8"--outcome「中退」"), true },
         { { "--birth", "1980-01-01", "--option", U8(u8"秋季入学") }, 2, U8(u8"--option「秋季入学」"), true },

@@ -89,6 +89,25 @@ TEST(CountTest, WholeNumbersFromZeroTo99)
     }
 }
 
+TEST(CountTest, LeaveMonthsFromZeroTo120)
+{
+    const struct
+    {
+        LPCSTR pszText;
+        int nMonths; // -1: refused
+    } cases[] = {
+        { "0", 0 },     { "6", 6 },     { "120", 120 }, { "007", 7 },  { "１２０", 120 }, { " 13 ", 13 },
+        { "121", -1 },  { "999", -1 },  { "1000", -1 }, { "-6", -1 }, { "6か月", -1 },   { "", -1 },
+    };
+    for (const auto& c : cases) {
+        int nMonths = -7;
+        EXPECT_EQ(ParseLeaveMonths(c.pszText, nMonths), c.nMonths >= 0) << c.pszText;
+        if (c.nMonths >= 0) {
+            EXPECT_EQ(nMonths, c.nMonths) << c.pszText;
+        }
+    }
+}
+
 TEST(LevelTest, ListTextsShortFormsAndTechnicalCollege)
 {
     for (int i = 0; i < LEVEL_COUNT; ++i)
@@ -236,6 +255,35 @@ TEST_F(BuildRequestTest, CountsByLevelOrByColumn)
     ExpectError("大学留年「-1」: 0 から 99 までの整数ではありません");
     m_texts.counts[COUNT_REPEAT] = { { "--repeat", 0, "大学院=1" } };
     ExpectError("--repeat「大学院=1」: 「学歴=年数」(例: 大学=1)ではありません");
+}
+
+TEST_F(BuildRequestTest, LeaveMonthsByLevelOrByColumn)
+{
+    m_texts.counts[COUNT_LEAVE] = { { "--leave", 0, "大学=6" }, { "--leave", 0, "高専=13" },
+                                    { "博士休学", STAGE_DOCTOR, "120" }, { "--leave", 0, "修士=4" },
+                                    { "修士休学", STAGE_MASTER, "" } };
+    const HistoryRequest request = Build();
+    const int expected[STAGE_COUNT] = { 0, 0, 13, 0, 0, 6, 0, 120 }; // the empty cell came last at 修士
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        EXPECT_EQ(request.nLeaveMonths[n - 1], expected[n - 1]) << n;
+    EXPECT_EQ(request.nRepeatYears[STAGE_UNIVERSITY - 1], 0);
+
+    const struct
+    {
+        CountText count;
+        LPCSTR pszError;
+    } errors[] = {
+        { { "--leave", 0, "大学=121" }, "--leave「大学=121」: 0 から 120 までの整数ではありません" },
+        { { "大学休学", STAGE_UNIVERSITY, "半年" }, "大学休学「半年」: 0 から 120 までの整数ではありません" },
+        { { "--leave", 0, "中学=6" }, "--leave「中学=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+        { { "--leave", 0, "小学校=6" },
+          "--leave「小学校=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+        { { "--leave", 0, "6" }, "--leave「6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません" },
+    };
+    for (const auto& error : errors) {
+        m_texts.counts[COUNT_LEAVE] = { error.count };
+        ExpectError(error.pszError);
+    }
 }
 
 TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)

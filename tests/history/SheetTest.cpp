@@ -45,6 +45,31 @@ TEST(SheetLayoutTest, ColumnsAreNamedByTheWindowsLabelsOrTheOptionNames)
     EXPECT_FALSE(layout.Read({ "氏名", "誕生日" }, TextEncoding::Cp932));
 }
 
+TEST(SheetLayoutTest, LeaveColumnsNameTheirStage)
+{
+    const std::vector<std::string> header = { "生年月日", "高校休学", "短大休学", "専門休学", "大学休学",
+                                              "修士休学", "博士休学", "LEAVE", "小学休学", "中学休学" };
+    CSheetLayout layout;
+    ASSERT_TRUE(layout.Read(header, TextEncoding::Cp932));
+    const SheetColumn expected[] = {
+        { COLUMN_BIRTH, 0 },
+        { COLUMN_LEAVE, STAGE_HIGH_SCHOOL },
+        { COLUMN_LEAVE, STAGE_JUNIOR_COLLEGE },
+        { COLUMN_LEAVE, STAGE_VOCATIONAL },
+        { COLUMN_LEAVE, STAGE_UNIVERSITY },
+        { COLUMN_LEAVE, STAGE_MASTER },
+        { COLUMN_LEAVE, STAGE_DOCTOR },
+        { COLUMN_LEAVE, 0 },
+        { COLUMN_COPIED, 0 }, // compulsory schooling has no leave
+        { COLUMN_COPIED, 0 },
+    };
+    ASSERT_EQ(layout.Columns().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(layout.Columns()[i].nKind, expected[i].nKind) << header[i];
+        EXPECT_EQ(layout.Columns()[i].nArgument, expected[i].nArgument) << header[i];
+    }
+}
+
 TEST(EncodingGuessTest, DecidedByTheFirstRowBeyondAscii)
 {
     const std::vector<std::string> ascii = { "birth", "1980-01-01" };
@@ -101,6 +126,28 @@ TEST_F(PersonJobTest, ListColumnsAndCommandLineDefaults)
     // An empty row is no person.
     Run({ "生年月日" }, { "" }, csv);
     EXPECT_EQ(m_counts.nPersons, 1);
+}
+
+TEST_F(PersonJobTest, LeaveColumnsAndTheCommandLines)
+{
+    // The command line gives a year's leave at high school and half a year
+    // at university; the row's empty 大学休学 cell keeps the latter, its
+    // leave list adds four months at the master's course.
+    m_base.counts[COUNT_LEAVE] = { { "--leave", 0, "高校=12" }, { "--leave", 0, "大学=6" } };
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    const std::string strOut = Run({ "生年月日", "最終学歴", "大学休学", "leave" },
+                                   { "1980-01-01", "修士", "", "修士=4" }, csv);
+    for (const char* pszLine : {
+             "西暦 1999年(平成 11年) 3月　高校卒業,1999,平成11年,3,高校卒業,,\r\n",
+             "西暦 2003年(平成 15年) 9月　大学卒業,2003,平成15年,9,大学卒業,,\r\n",
+             "西暦 2004年(平成 16年) 4月　大学院入学,2004,平成16年,4,大学院入学,,\r\n",
+             "西暦 2006年(平成 18年) 9月　大学院修士修了,2006,平成18年,9,大学院修士修了,,\r\n",
+         })
+        EXPECT_NE(strOut.find(pszLine), std::string::npos) << pszLine << "\n" << strOut;
+
+    EXPECT_EQ(Run({ "生年月日", "大学休学" }, { "1980-01-01", "121" }, csv),
+              ",,,,,,大学休学「121」: 0 から 120 までの整数ではありません\r\n");
+    EXPECT_EQ(m_counts.nErrors, 1);
 }
 
 TEST_F(PersonJobTest, JsonLinesEscapeAndConvert)

@@ -101,6 +101,8 @@ class HandheldTest(unittest.TestCase):
         self.viewport(360, 740)
         cases = [({"retake-6": "1"}, "counts", "大学浪人1回"),
                  ({"retake-6": "2", "repeat-3": "1"}, "counts", "高校留年1回、大学浪人2回"),
+                 ({"leave-6": "6"}, "counts", "大学休学6か月"),
+                 ({"leave-3": "12", "retake-6": "1"}, "counts", "高校休学12か月、大学浪人1回"),
                  ({"university": "2"}, "courses", "大学 6年制(医学部)"),
                  ({"path": "6"}, "path-section", "専門学校から大学へ進学"),
                  ({"option-3": True, "option-10": True}, "special", "大学は秋季入学、年齢を表示する")]
@@ -111,7 +113,7 @@ class HandheldTest(unittest.TestCase):
                 self.assertEqual(opened, [section])
                 self.assertEqual(self.element(section).find_element(By.CLASS_NAME, "summary-text").text, summary)
         # A count the final level disables neither opens its section nor shows.
-        self.open_page({"retake-8": "1"})
+        self.open_page({"retake-8": "1", "leave-7": "6"})
         self.assertFalse(self.element("counts").get_property("open"))
 
     def test_stored_values_no_list_holds_leave_the_default(self):
@@ -131,6 +133,8 @@ class HandheldTest(unittest.TestCase):
         for width in (320, 360, 412, 600, 699, 700, 768, 810, 1024, 1920):
             with self.subTest(width=width):
                 self.viewport(width, 900)
+                # Folded sections too, as they are opened.
+                self.js("for (const d of document.querySelectorAll('details')) d.open = true")
                 self.settle()
                 overflow = self.js("""
                     const page = document.documentElement;
@@ -227,7 +231,7 @@ class HandheldTest(unittest.TestCase):
         self.open_page()
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
-        expected = ["Kesvar 学歴計算", "履歴", "浪人・留年", "修業年限", "進学・編入", "飛び級・秋季入学など",
+        expected = ["Kesvar 学歴計算", "履歴", "浪人・留年・休学", "修業年限", "進学・編入", "飛び級・秋季入学など",
                     "年号変換 Dorvanta"]
         headings = [n["name"]["value"] for n in nodes if n.get("role", {}).get("value") == "heading"]
         self.assertEqual(sorted(headings), sorted(expected))

@@ -177,6 +177,26 @@ class PageTest(unittest.TestCase):
         self.assertTrue(all(enabled(*[f"{k}-{n}" for k in ("retake", "repeat") for n in range(1, 9)])))
         self.assertTrue(all(enabled(*[f"option-{n}" for n in range(11)])))
 
+    def test_months_of_leave(self):
+        # Four months at university count as half a year; the field follows
+        # the final level like the counts.
+        self.assertFalse(self.element("leave-7").is_enabled())
+        self.type_into("leave-6", "4")
+        self.assert_history(DEFAULT_LINES[:-1] + ["西暦 2002年(平成 14年) 9月　大学卒業"])
+        self.choose("final", "短大")
+        self.assertEqual([self.element(f"leave-{n}").is_enabled() for n in range(3, 9)],
+                         [True, True, False, False, False, False])
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#leave-1, #leave-2"), [])
+        result = self.driver.execute_script(
+            "return Kesvar.calculate(JSON.parse(arguments[0]))",
+            json.dumps({"birth": "1980-01-01", "leave": {"大学": 6, "高校": 13}, "today": "2031-07-09"}))
+        self.assertEqual([line["text"] for line in result["lines"][-4:]], [
+            "西暦 1995年(平成  7年) 4月　高校入学",
+            "西暦 2000年(平成 12年) 3月　高校卒業",
+            "西暦 2000年(平成 12年) 4月　大学入学",
+            "西暦 2004年(平成 16年) 9月　大学卒業",
+        ])
+
     def test_copy_and_both_downloads(self):
         self.tick("年齢を表示する")
         expected = self.driver.execute_script("return document.getElementById('history').textContent")
@@ -317,6 +337,12 @@ class PageTest(unittest.TestCase):
                                ({"repeat": {"高校": 1.5}}, "repeat.高校: 0 から 99 までの整数を指定してください"),
                                ({"retake": [1]}, 'retake: 段階ごとの回数を { "大学": 1 } の形で指定してください'),
                                ({"repeat": {"大学": 100}}, "--repeat「大学=100」: 0 から 99 までの整数ではありません"),
+                               ({"leave": {"大学": "6"}}, "leave.大学: 0 から 120 までの整数を指定してください"),
+                               ({"leave": {"修士": 0.5}}, "leave.修士: 0 から 120 までの整数を指定してください"),
+                               ({"leave": 6}, 'leave: 段階ごとの月数を { "大学": 6 } の形で指定してください'),
+                               ({"leave": {"大学": 121}}, "--leave「大学=121」: 0 から 120 までの整数ではありません"),
+                               ({"leave": {"中学": 6}},
+                                "--leave「中学=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません"),
                                ({"options": "大学は秋季入学"}, "options: 項目名(文字列)の配列を指定してください"),
                                ({"options": [3]}, "options: 項目名(文字列)の配列を指定してください"),
                                ({"birth": 19800101}, "birth: 文字列を指定してください"),
@@ -432,6 +458,8 @@ def random_request(rng):
     for key in ("retake", "repeat"):
         request[key] = {rng.choice(LEVELS + SHORT_LEVELS): rng.choice([0, 1, 2, 3])
                         for _ in range(rng.randrange(3))}
+    request["leave"] = {rng.choice(LEVELS[2:] + SHORT_LEVELS[2:]): rng.choice([0, 1, 6, 7, 12, 13, 120])
+                        for _ in range(rng.randrange(3))}
     for key, texts in (("highSchool", HIGH_SCHOOL), ("vocational", VOCATIONAL), ("university", UNIVERSITY)):
         if rng.random() < 0.7:
             request[key] = rng.choice(texts)
@@ -442,6 +470,7 @@ def random_request(rng):
     if rng.random() < 0.08:
         broken = rng.choice([("birth", "1980-02-30"), ("birth", "1980-13-01"), ("final", "幼稚園"),
                              ("retake", {"大学": -1}), ("repeat", {"大学": 100}), ("path", 8),
+                             ("leave", {"大学": 121}), ("leave", {"中学": 6}),
                              ("options", ["空を飛んだ"]), ("today", "2031-02-29")])
         request[broken[0]] = broken[1]
     return request
@@ -454,7 +483,7 @@ def cli_arguments(request):
     for key, value in request.items():
         if key in names:
             args += [names[key], str(value)]
-        elif key in ("retake", "repeat"):
+        elif key in ("retake", "repeat", "leave"):
             for level, count in value.items():
                 args += [f"--{key}", f"{level}={count}"]
         elif key == "options":

@@ -1,10 +1,12 @@
 #include "FixedToday.h"
+#include "HistoryInvariants.h"
 #include "HistoryRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -240,4 +242,211 @@ TEST(HistoryRequestTest, FindChoice)
     EXPECT_EQ(FindChoice(PATH_NAMES, PATH_COUNT, "専門学校から大学へ進学"), 6);
     EXPECT_EQ(FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, "8年目に除籍"), 17);
     EXPECT_EQ(FindChoice(LEVEL_NAMES, LEVEL_COUNT, "大学院"), -1);
+}
+
+namespace {
+
+struct YearMonth
+{
+    int nYear, nMonth;
+    bool operator==(const YearMonth&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const YearMonth& ym)
+{
+    return os << ym.nYear << "/" << ym.nMonth;
+}
+
+// The stage's last month (a drop-out's has the year alone), after the
+// history of a person born on 1 January 1980.
+YearMonth Exit(const Edit& edit, int nStage)
+{
+    FixedToday today(2026, 12, 15);
+    Applied a = Apply(edit);
+    EXPECT_EQ(a.nRefusal, REFUSAL_NONE);
+    a.history.MakeHistory();
+    const StageData& stage = a.history.Stage(nStage);
+    return { stage.nExitYear, stage.nOutcome == OUTCOME_COMPLETED ? stage.nExitMonth : 0 };
+}
+
+const int kLatestDropOut = 9; // 8年目に中退: the latest year the course allows
+
+} // namespace
+
+// 高校, 短大 and 専門学校 end in March: a leave counts in whole years. 大学
+// and graduate school also end in September: a leave counts in half years.
+TEST(HistoryRequestTest, LeaveLengthensItsStage)
+{
+    const struct
+    {
+        int nFinalLevel, nStage, nMonths;
+        YearMonth graduation;
+        int nLatestDropOutYear;
+    } cases[] = {
+        { 2, STAGE_HIGH_SCHOOL, 0, { 1998, 3 }, 1997 },  { 2, STAGE_HIGH_SCHOOL, 1, { 1999, 3 }, 1998 },
+        { 2, STAGE_HIGH_SCHOOL, 6, { 1999, 3 }, 1998 },  { 2, STAGE_HIGH_SCHOOL, 7, { 1999, 3 }, 1998 },
+        { 2, STAGE_HIGH_SCHOOL, 12, { 1999, 3 }, 1998 }, { 2, STAGE_HIGH_SCHOOL, 13, { 2000, 3 }, 1999 },
+        { 3, STAGE_JUNIOR_COLLEGE, 0, { 2000, 3 }, 1999 },  { 3, STAGE_JUNIOR_COLLEGE, 1, { 2001, 3 }, 2000 },
+        { 3, STAGE_JUNIOR_COLLEGE, 6, { 2001, 3 }, 2000 },  { 3, STAGE_JUNIOR_COLLEGE, 7, { 2001, 3 }, 2000 },
+        { 3, STAGE_JUNIOR_COLLEGE, 12, { 2001, 3 }, 2000 }, { 3, STAGE_JUNIOR_COLLEGE, 13, { 2002, 3 }, 2001 },
+        { 4, STAGE_VOCATIONAL, 0, { 2000, 3 }, 1999 },  { 4, STAGE_VOCATIONAL, 1, { 2001, 3 }, 2000 },
+        { 4, STAGE_VOCATIONAL, 6, { 2001, 3 }, 2000 },  { 4, STAGE_VOCATIONAL, 7, { 2001, 3 }, 2000 },
+        { 4, STAGE_VOCATIONAL, 12, { 2001, 3 }, 2000 }, { 4, STAGE_VOCATIONAL, 13, { 2002, 3 }, 2001 },
+        { 5, STAGE_UNIVERSITY, 0, { 2002, 3 }, 2001 },  { 5, STAGE_UNIVERSITY, 1, { 2002, 9 }, 2002 },
+        { 5, STAGE_UNIVERSITY, 6, { 2002, 9 }, 2002 },  { 5, STAGE_UNIVERSITY, 7, { 2003, 3 }, 2002 },
+        { 5, STAGE_UNIVERSITY, 12, { 2003, 3 }, 2002 }, { 5, STAGE_UNIVERSITY, 13, { 2003, 9 }, 2003 },
+        { 6, STAGE_MASTER, 0, { 2004, 3 }, 2003 },  { 6, STAGE_MASTER, 1, { 2004, 9 }, 2004 },
+        { 6, STAGE_MASTER, 6, { 2004, 9 }, 2004 },  { 6, STAGE_MASTER, 7, { 2005, 3 }, 2004 },
+        { 6, STAGE_MASTER, 12, { 2005, 3 }, 2004 }, { 6, STAGE_MASTER, 13, { 2005, 9 }, 2005 },
+        { 7, STAGE_DOCTOR, 0, { 2007, 3 }, 2006 },  { 7, STAGE_DOCTOR, 1, { 2007, 9 }, 2007 },
+        { 7, STAGE_DOCTOR, 6, { 2007, 9 }, 2007 },  { 7, STAGE_DOCTOR, 7, { 2008, 3 }, 2007 },
+        { 7, STAGE_DOCTOR, 12, { 2008, 3 }, 2007 }, { 7, STAGE_DOCTOR, 13, { 2008, 9 }, 2008 },
+    };
+    for (const auto& c : cases) {
+        const auto leave = [&](int nOutcome) {
+            return [&c, nOutcome](HistoryRequest& r) {
+                r.nFinalLevel = c.nFinalLevel;
+                r.nOutcome = nOutcome;
+                r.nLeaveMonths[c.nStage - 1] = c.nMonths;
+            };
+        };
+        EXPECT_EQ(Exit(leave(DEFAULT_OUTCOME), c.nStage), c.graduation) << LEVEL_NAMES[c.nFinalLevel] << c.nMonths;
+        EXPECT_EQ(Exit(leave(kLatestDropOut), c.nStage), (YearMonth{ c.nLatestDropOutYear, 0 }))
+            << LEVEL_NAMES[c.nFinalLevel] << c.nMonths;
+    }
+}
+
+// Every later stage moves with the leave; the schools' other rules apply on
+// the stay as the leave leaves it.
+TEST(HistoryRequestTest, LeaveWithTheOtherRules)
+{
+    const struct
+    {
+        const char* pszCase;
+        Edit edit;
+        int nStage;
+        YearMonth exit;
+    } cases[] = {
+        { "a later school moves", [](HistoryRequest& r) {
+              r.nFinalLevel = 6;
+              r.nLeaveMonths[STAGE_HIGH_SCHOOL - 1] = 12;
+          }, STAGE_MASTER, { 2005, 3 } },
+        { "a September graduate enters in April", [](HistoryRequest& r) {
+              r.nFinalLevel = 6;
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 6;
+          }, STAGE_MASTER, { 2005, 3 } },
+        { "autumn entry", [](HistoryRequest& r) {
+              r.bOptions[OPTION_UNIVERSITY_AUTUMN] = TRUE;
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 6;
+          }, STAGE_UNIVERSITY, { 2003, 3 } },
+        { "autumn entry to graduate school", [](HistoryRequest& r) {
+              r.nFinalLevel = 6;
+              r.bOptions[OPTION_GRADUATE_AUTUMN] = TRUE;
+              r.nLeaveMonths[STAGE_MASTER - 1] = 4;
+          }, STAGE_MASTER, { 2005, 3 } },
+        { "half a year repeated", [](HistoryRequest& r) {
+              r.bOptions[OPTION_UNIVERSITY_HALF_YEAR] = TRUE;
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 1;
+          }, STAGE_UNIVERSITY, { 2003, 3 } },
+        { "a repeated year", [](HistoryRequest& r) {
+              r.nRepeatYears[STAGE_UNIVERSITY - 1] = 1;
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 6;
+          }, STAGE_UNIVERSITY, { 2003, 9 } },
+        { "a repeated year, the latest drop-out", [](HistoryRequest& r) {
+              r.nOutcome = kLatestDropOut;
+              r.nRepeatYears[STAGE_UNIVERSITY - 1] = 1;
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 6;
+          }, STAGE_UNIVERSITY, { 2003, 0 } },
+        { "a drop-out before the cap", [](HistoryRequest& r) {
+              r.nOutcome = 3; // 2年目に中退
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 24;
+          }, STAGE_UNIVERSITY, { 1999, 0 } },
+        { "a transfer keeps the whole leave", [](HistoryRequest& r) {
+              r.nPath = 5; // 短大から大学3年次へ編入
+              r.nLeaveMonths[STAGE_UNIVERSITY - 1] = 12;
+          }, STAGE_UNIVERSITY, { 2003, 3 } },
+        { "the last year skipped", [](HistoryRequest& r) {
+              r.bOptions[OPTION_SKIP_HIGH_SCHOOL_LAST_YEAR] = TRUE;
+              r.nLeaveMonths[STAGE_HIGH_SCHOOL - 1] = 12;
+          }, STAGE_UNIVERSITY, { 2002, 3 } },
+        { "straight into a 4-year doctor's course", [](HistoryRequest& r) {
+              r.nFinalLevel = 7;
+              r.bOptions[OPTION_DOCTOR_DIRECT] = TRUE;
+              r.nLeaveMonths[STAGE_MASTER - 1] = 12; // no master's course to take it
+              r.nLeaveMonths[STAGE_DOCTOR - 1] = 6;
+          }, STAGE_DOCTOR, { 2006, 9 } },
+        { "the advanced course still leads to graduate school", [](HistoryRequest& r) {
+              r.nFinalLevel = 6;
+              r.nHighSchoolCourse = 3;
+              r.nPath = 7;
+              r.nLeaveMonths[STAGE_HIGH_SCHOOL - 1] = 12;
+          }, STAGE_MASTER, { 2005, 3 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Exit(c.edit, c.nStage), c.exit) << c.pszCase;
+}
+
+// Compulsory schooling, stages off the path and months outside 0 to 120
+// change nothing beyond what the front ends accept.
+TEST(HistoryRequestTest, LeaveOutsideItsRange)
+{
+    FixedToday today(2026, 12, 15);
+    const auto history = [](const Edit& edit) {
+        Applied a = Apply(edit);
+        return std::string(a.history.MakeHistory().GetString());
+    };
+    const std::string plain = history([](HistoryRequest&) {});
+    EXPECT_EQ(history([](HistoryRequest& r) {
+                  r.nLeaveMonths[STAGE_ELEMENTARY - 1] = 12;
+                  r.nLeaveMonths[STAGE_JUNIOR_HIGH - 1] = 12;
+                  r.nLeaveMonths[STAGE_JUNIOR_COLLEGE - 1] = 12;
+                  r.nLeaveMonths[STAGE_MASTER - 1] = 12;
+                  r.nLeaveMonths[STAGE_HIGH_SCHOOL - 1] = -12;
+              }),
+              plain);
+    EXPECT_EQ(Exit([](HistoryRequest& r) { r.nLeaveMonths[STAGE_UNIVERSITY - 1] = INT_MAX; }, STAGE_UNIVERSITY),
+              (YearMonth{ 2012, 3 }));
+}
+
+// Random requests of every kind with random months of leave: each history
+// stays well formed, and no date comes earlier than without the leave.
+TEST(HistoryRequestTest, LeaveSweep)
+{
+    FixedToday today(2026, 12, 15);
+    std::mt19937 random(20261215);
+    const auto pick = [&random](int nFrom, int nTo) { return std::uniform_int_distribution<int>(nFrom, nTo)(random); };
+    for (int nRun = 0; nRun < 5000; ++nRun) {
+        HistoryRequest request;
+        request.nBirthYear = pick(1930, 2015);
+        request.nBirthMonth = pick(1, 12);
+        request.nBirthDay = pick(1, 28);
+        request.nFinalLevel = pick(0, LEVEL_COUNT - 1);
+        request.nOutcome = pick(0, OUTCOME_COUNT - 1);
+        request.nHighSchoolCourse = pick(0, HIGH_SCHOOL_COURSE_COUNT - 1);
+        request.nVocationalCourse = pick(0, VOCATIONAL_COURSE_COUNT - 1);
+        request.nUniversityCourse = pick(0, UNIVERSITY_COURSE_COUNT - 1);
+        request.nPath = pick(0, PATH_COUNT - 1);
+        for (int n = 0; n < STAGE_COUNT; ++n) {
+            request.nRetakeYears[n] = pick(0, 1);
+            request.nRepeatYears[n] = pick(0, 1);
+        }
+        for (BOOL& bOption : request.bOptions)
+            bOption = pick(0, 3) == 0;
+        CHistoryData without;
+        if (ApplyRequest(request, without) != REFUSAL_NONE)
+            continue;
+        without.MakeHistory();
+        for (int n = FIRST_LEAVE_STAGE; n <= STAGE_COUNT; ++n)
+            request.nLeaveMonths[n - 1] = pick(0, 2) == 0 ? pick(1, LEAVE_MONTHS_MAX) : 0;
+        CHistoryData with;
+        ASSERT_EQ(ApplyRequest(request, with), REFUSAL_NONE);
+        with.MakeHistory();
+        ASSERT_EQ(history_invariants::HistoryFault(with), "") << "run " << nRun;
+        for (int n = STAGE_ELEMENTARY; n != STAGE_END; n = with.Stage(n).nNextStage) {
+            const StageData& a = without.Stage(n);
+            const StageData& b = with.Stage(n);
+            ASSERT_GE(b.nEntryYear * 12 + b.nEntryMonth, a.nEntryYear * 12 + a.nEntryMonth) << "run " << nRun;
+            ASSERT_GE(b.nExitYear * 12 + b.nExitMonth, a.nExitYear * 12 + a.nExitMonth) << "run " << nRun;
+        }
+    }
 }

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     for (int n = 0; n < STAGE_COUNT; ++n) {
         request.nRetakeYears[n] = bPlausible ? data.ConsumeIntegralInRange<int>(0, 9) : Extreme(data);
         request.nRepeatYears[n] = bPlausible ? data.ConsumeIntegralInRange<int>(0, 9) : Extreme(data);
+        request.nLeaveMonths[n] = bPlausible ? data.ConsumeIntegralInRange<int>(0, LEAVE_MONTHS_MAX) : Extreme(data);
     }
     for (BOOL& bOption : request.bOptions)
         bOption = data.ConsumeBool();
