@@ -1,9 +1,12 @@
 // kesvar-cli on a sheet of a million persons: persons per second with one job
-// and with every core, the cost per person against one MakeHistory call
-// measured in the same run, and the peak memory of the program. Each figure
-// is the best of its runs.
+// and with two, the cost per person against one MakeHistory call measured in
+// the same run, and the peak memory of the program. A shared machine's single
+// measurements swing widely and others' work only ever adds, so the figures
+// are measured in interleaved rounds and each is the best of its rounds;
+// the ratios are those of the bests. Another build's kesvar-cli, when given,
+// runs in the same rounds for a before and after.
 //
-// usage: sheet_bench [PERSONS]
+// usage: sheet_bench [PERSONS [ROUNDS [OTHER_KESVAR_CLI]]]
 #include "Calculation.h"
 
 #include <algorithm>
@@ -13,7 +16,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -106,11 +108,40 @@ bool RunCli(const char* pszProgram, const std::string& strSheet, int nJobs, doub
     return true;
 }
 
+// The best of a program's runs with a number of jobs: elapsed and processor
+// seconds, and the peak memory.
+struct JobFigures
+{
+    double dSeconds = 1e9;
+    double dCpu = 1e9;
+    long nPeakKb = 0;
+
+    bool Run(const char* pszProgram, const std::string& strSheet, int nJobs)
+    {
+        double dRunSeconds = 0, dRunCpu = 0;
+        long nRunPeakKb = 0;
+        if (!RunCli(pszProgram, strSheet, nJobs, dRunSeconds, dRunCpu, nRunPeakKb))
+            return false;
+        dSeconds = std::min(dSeconds, dRunSeconds);
+        dCpu = std::min(dCpu, dRunCpu);
+        nPeakKb = std::max(nPeakKb, nRunPeakKb);
+        return true;
+    }
+};
+
+struct CliFigures
+{
+    const char* pszName;
+    const char* pszProgram;
+    JobFigures jobs[2]; // one job, two jobs
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int nPersons = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int nRounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const std::string strSheet = "/tmp/kesvar-sheet-bench-" + std::to_string(getpid()) + ".csv";
 
     // The sheet, and the same persons as requests for the engine alone.
@@ -153,42 +184,46 @@ int main(int argc, char** argv)
     for (const HistoryRequest& request : requests)
         if (ApplyRequest(request, models[nModels]) == REFUSAL_NONE)
             ++nModels;
-    // The best of several rounds, as for the program's runs below: others'
-    // work on a shared machine only ever adds.
-    double dPerCall = 1e9;
-    for (int nRound = 0; nRound < 10; ++nRound) {
+    const auto makeHistory = [&] {
         const double dStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
-        for (size_t i = 0; i < nModels; ++i)
-            models[i].MakeHistory();
-        dPerCall = std::min(dPerCall, (Seconds(CLOCK_THREAD_CPUTIME_ID) - dStart) / static_cast<double>(nModels));
+        for (int nPass = 0; nPass < 5; ++nPass)
+            for (size_t i = 0; i < nModels; ++i)
+                models[i].MakeHistory();
+        return (Seconds(CLOCK_THREAD_CPUTIME_ID) - dStart) / static_cast<double>(5 * nModels);
+    };
+
+    std::vector<CliFigures> programs = { { "kesvar-cli", KESVAR_CLI_PROGRAM, {} } };
+    if (argc > 3)
+        programs.push_back({ "other kesvar-cli", argv[3], {} });
+    double dPerCall = 1e9;
+    for (int nRound = 0; nRound < nRounds; ++nRound) {
+        dPerCall = std::min(dPerCall, makeHistory());
+        for (CliFigures& program : programs)
+            for (int i = 0; i < 2; ++i)
+                if (!program.jobs[i].Run(program.pszProgram, strSheet, i + 1)) {
+                    std::printf("%s failed\n", program.pszProgram);
+                    return 1;
+                }
     }
 
-    const std::string strProgram = std::string(KESVAR_CLI_PROGRAM);
-    const int nCores = static_cast<int>(std::thread::hardware_concurrency());
-    std::printf("persons: %d, MakeHistory: %.2f us processor time per call\n", nPersons, dPerCall * 1e6);
-    double dOneJob = 0;
-    for (int nJobs : { 1, nCores }) {
-        double dSeconds = 1e9, dCpu = 1e9;
-        long nPeakKb = 0;
-        for (int nRun = 0; nRun < 2; ++nRun) {
-            double dRunSeconds = 0, dRunCpu = 0;
-            long nRunPeakKb = 0;
-            if (!RunCli(strProgram.c_str(), strSheet, nJobs, dRunSeconds, dRunCpu, nRunPeakKb)) {
-                std::printf("kesvar-cli failed\n");
-                return 1;
-            }
-            dSeconds = std::min(dSeconds, dRunSeconds);
-            dCpu = std::min(dCpu, dRunCpu);
-            nPeakKb = std::max(nPeakKb, nRunPeakKb);
+    std::printf("persons: %d, rounds: %d, MakeHistory: %.2f us processor time per call\n", nPersons, nRounds,
+                dPerCall * 1e6);
+    for (const CliFigures& program : programs) {
+        std::printf("%s (%s):\n", program.pszName, program.pszProgram);
+        for (int i = 0; i < 2; ++i) {
+            const JobFigures& job = program.jobs[i];
+            const double dCpuPerPerson = job.dCpu / nPersons;
+            std::printf("  jobs %d: %.0f persons/s (elapsed %.2f s), processor time %.2f us per person = %.2f x "
+                        "MakeHistory, peak memory %.1f MB\n",
+                        i + 1, nPersons / job.dSeconds, job.dSeconds, dCpuPerPerson * 1e6, dCpuPerPerson / dPerCall,
+                        job.nPeakKb / 1024.0);
         }
-        if (nJobs == 1)
-            dOneJob = dSeconds;
-        const double dCpuPerPerson = dCpu / nPersons;
-        std::printf("jobs %d: %.0f persons/s (elapsed %.2f s), processor time %.2f us per person = %.2f x "
-                    "MakeHistory, speed-up %.2f, peak memory %.1f MB\n",
-                    nJobs, nPersons / dSeconds, dSeconds, dCpuPerPerson * 1e6, dCpuPerPerson / dPerCall,
-                    dOneJob / dSeconds, nPeakKb / 1024.0);
+        std::printf("  two jobs against one: %.2f x\n", program.jobs[0].dSeconds / program.jobs[1].dSeconds);
     }
+    if (programs.size() > 1)
+        std::printf("kesvar-cli against the other, one job: %.2f x, two jobs: %.2f x\n",
+                    programs[1].jobs[0].dSeconds / programs[0].jobs[0].dSeconds,
+                    programs[1].jobs[1].dSeconds / programs[0].jobs[1].dSeconds);
     std::remove(strSheet.c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "ResultFormat.h"
 
 #include "Csv.h"
+#include "HistoryLines.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,14 @@ std::string CellText(const std::string& strText)
         if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
             strCell += strText[i];
     return strCell;
+}
+
+void AppendPart(std::string& strOut, const std::string& strPart, bool bQuoted)
+{
+    if (bQuoted)
+        AppendCsvField(strOut, strPart);
+    else
+        strOut += strPart;
 }
 
 const std::string& FieldAt(const std::vector<std::string>& fields, size_t nPosition)
@@ -78,7 +87,7 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
         AppendText(nRow, pResult, strError, strOut);
         break;
     }
-    return pResult ? static_cast<long long>(pResult->rows.size()) + 1 : 0;
+    return pResult ? static_cast<long long>(pResult->lines.size()) + 1 : 0;
 }
 
 void CResultWriter::AppendEngineText(const char* pText, size_t nLength, std::string& strOut)
@@ -107,34 +116,26 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
         AppendCsvField(strTails, CellText(strError));
         strTails += '\0';
     } else {
-        for (const HistoryRow& row : pResult->rows) {
+        std::string& strLine = m_strLine;
+        for (const HistoryLine& line : pResult->lines) {
+            strLine.clear();
+            HistoryLines::AppendLine(line, strLine);
             // The era and the event are parts of the line: when the line
             // needs no quotes, neither do they.
-            const bool bPlain = !CsvNeedsQuotes(row.strText.data(), row.strText.size());
-            const auto append = [&](const std::string& strField) {
-                if (bPlain)
-                    strTails += strField;
-                else
-                    AppendCsvField(strTails, strField);
-            };
-            append(row.strText);
-            strTails += ',';
-            if (row.nYear != 0)
-                AppendNumber(strTails, row.nYear);
-            strTails += ',';
-            append(row.strEraYear);
-            strTails += ',';
-            if (row.nMonth != 0)
-                AppendNumber(strTails, row.nMonth);
-            strTails += ',';
-            append(row.strEvent);
-            strTails += ',';
-            if (row.bAge)
-                AppendNumber(strTails, row.nAge);
-            strTails += ',';
+            if (CsvNeedsQuotes(strLine.data(), strLine.size())) {
+                AppendCsvField(strTails, strLine);
+                strTails += ',';
+                AppendCsvLine(line, true, strTails);
+            } else {
+                strTails += strLine;
+                strTails += ',';
+                AppendCsvLine(line, false, strTails);
+            }
             strTails += '\0';
         }
-        AppendCsvField(strTails, pResult->strPresentAge);
+        strLine.clear();
+        HistoryLines::AppendPresentAge(pResult->presentAge, strLine);
+        AppendCsvField(strTails, strLine);
         strTails += ",,,,,,";
         strTails += '\0';
     }
@@ -148,13 +149,38 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
     }
 }
 
+// The columns after the line's text: year, era, month, event, age, and the
+// empty error.
+void CResultWriter::AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut)
+{
+    if (line.nYear != 0)
+        AppendNumber(strOut, line.nYear);
+    strOut += ',';
+    m_strField.clear();
+    HistoryLines::AppendEraYear(line, m_strField);
+    AppendPart(strOut, m_strField, bQuoted);
+    strOut += ',';
+    if (line.nMonth != 0)
+        AppendNumber(strOut, line.nMonth);
+    strOut += ',';
+    m_strField.assign(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
+    AppendPart(strOut, m_strField, bQuoted);
+    strOut += ',';
+    if (line.bAge)
+        AppendNumber(strOut, line.nAge);
+    strOut += ',';
+}
+
 void CResultWriter::AppendText(long long nRow, const CalculationResult* pResult, const std::string& strError,
                                std::string& strOut)
 {
     m_strScratch.clear();
     if (pResult) {
-        const CString& strText = pResult->strText;
-        m_strScratch.assign(strText.GetString(), static_cast<size_t>(strText.GetLength()));
+        for (const HistoryLine& line : pResult->lines) {
+            HistoryLines::AppendLine(line, m_strScratch);
+            m_strScratch += "\r\n";
+        }
+        HistoryLines::AppendPresentAge(pResult->presentAge, m_strScratch);
     } else {
         char szRow[32];
         std::snprintf(szRow, sizeof szRow, "%lld", nRow);
@@ -240,27 +266,33 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
     m_strJson += "},\"lines\":[";
     if (pResult) {
         bool bFirst = true;
-        for (const HistoryRow& row : pResult->rows) {
+        for (const HistoryLine& line : pResult->lines) {
             m_strJson += bFirst ? "{\"text\":" : ",{\"text\":";
             bFirst = false;
-            AppendJsonText(row.strText.data(), row.strText.size(), ENGINE_ENCODING);
+            m_strLine.clear();
+            HistoryLines::AppendLine(line, m_strLine);
+            AppendJsonText(m_strLine.data(), m_strLine.size(), ENGINE_ENCODING);
             m_strJson += ",\"year\":";
-            m_strJson += row.nYear ? std::to_string(row.nYear) : "null";
+            m_strJson += line.nYear ? std::to_string(line.nYear) : "null";
             m_strJson += ",\"era\":";
-            AppendJsonText(row.strEraYear.data(), row.strEraYear.size(), ENGINE_ENCODING);
+            m_strLine.clear();
+            HistoryLines::AppendEraYear(line, m_strLine);
+            AppendJsonText(m_strLine.data(), m_strLine.size(), ENGINE_ENCODING);
             m_strJson += ",\"month\":";
-            m_strJson += row.nMonth ? std::to_string(row.nMonth) : "null";
+            m_strJson += line.nMonth ? std::to_string(line.nMonth) : "null";
             m_strJson += ",\"event\":";
-            AppendJsonText(row.strEvent.data(), row.strEvent.size(), ENGINE_ENCODING);
+            AppendJsonText(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()), ENGINE_ENCODING);
             m_strJson += ",\"age\":";
-            m_strJson += row.bAge ? std::to_string(row.nAge) : "null";
+            m_strJson += line.bAge ? std::to_string(line.nAge) : "null";
             m_strJson += '}';
         }
     }
     m_strJson += "],\"present_age\":";
-    if (pResult)
-        AppendJsonText(pResult->strPresentAge.data(), pResult->strPresentAge.size(), ENGINE_ENCODING);
-    else
+    if (pResult) {
+        m_strLine.clear();
+        HistoryLines::AppendPresentAge(pResult->presentAge, m_strLine);
+        AppendJsonText(m_strLine.data(), m_strLine.size(), ENGINE_ENCODING);
+    } else
         m_strJson += "null";
     m_strJson += ",\"error\":";
     if (pResult) {
@@ -273,10 +305,12 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
     TextCodec::Append(TextEncoding::Utf8, m_style.encoding, m_strJson.data(), m_strJson.size(), strOut);
 }
 
-std::string HistoryCsvFile(const CString& strHistoryText)
+std::string HistoryCsvFile(const std::vector<HistoryLine>& lines, const PresentAge& age)
 {
     CalculationResult result;
-    ReadHistoryText(strHistoryText, result);
+    result.bDone = true;
+    result.lines = lines;
+    result.presentAge = age;
     OutputStyle style;
     style.format = OutputFormat::Csv;
     CResultWriter writer(style);

@@ -56,6 +56,7 @@ private:
                    const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendJson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                     const CalculationResult* pResult, const std::string& strError, std::string& strOut);
+    void AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut);
     void AppendText(long long nRow, const CalculationResult* pResult, const std::string& strError,
                     std::string& strOut);
     void AppendEngineText(const char* pText, size_t nLength, std::string& strOut);
@@ -65,11 +66,12 @@ private:
     std::string m_strScratch;
     std::string m_strPrefix;
     std::string m_strJson;
+    std::string m_strLine;
+    std::string m_strField;
 };
 
 // UTF-8 text as a JSON string, quoted and escaped.
 void AppendJsonString(std::string& strOut, const char* pText, size_t nLength);
 
-// The whole CSV file of one history as the result box shows it: UTF-8 with a
-// byte-order mark, CR LF.
-std::string HistoryCsvFile(const CString& strHistoryText);
+// The whole CSV file of one history: UTF-8 with a byte-order mark, CR LF.
+std::string HistoryCsvFile(const std::vector<HistoryLine>& lines, const PresentAge& age);

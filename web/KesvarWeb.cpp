@@ -50,21 +50,6 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     return true;
 }
 
-bool IsRefusal(const std::string& strMessage)
-{
-    for (int nRefusal : { REFUSAL_BROADCAST_TO_GRADUATE, REFUSAL_NOT_TECHNICAL_COLLEGE, REFUSAL_NO_ADVANCED_COURSE })
-        if (strMessage == RefusalMessage(nRefusal))
-            return true;
-    return false;
-}
-
-// The date check's message as a script gets it: the message box's line with
-// the error code is of no use outside the window.
-CString DateCheckMessage(const std::string& strMessage)
-{
-    return strMessage.substr(0, strMessage.find("\r\n")).c_str();
-}
-
 // A year of 1 to 4 digits; 0 for anything else.
 int ReadShortYear(const char* pszYear)
 {
@@ -82,22 +67,32 @@ std::string AnswerOf(const CalculationResult& result, const CString& strError, b
 {
     JsonText json;
     json.BeginObject();
-    json.Key("text").String(result.bDone ? result.strText.GetString() : "");
+    json.Key("text").String(result.bDone ? HistoryText(result.lines, result.presentAge).GetString() : "");
     json.Key("lines").BeginArray();
-    for (const HistoryRow& row : result.rows) {
+    std::string strPart;
+    for (const HistoryLine& line : result.lines) {
         json.BeginObject();
-        json.Key("text").String(row.strText.c_str());
-        json.Key("year").Number(row.nYear);
-        json.Key("era").String(row.strEraYear.c_str());
+        strPart.clear();
+        HistoryLines::AppendLine(line, strPart);
+        json.Key("text").String(strPart.c_str());
+        json.Key("year").Number(line.nYear);
+        strPart.clear();
+        HistoryLines::AppendEraYear(line, strPart);
+        json.Key("era").String(strPart.c_str());
         json.Key("month");
-        row.nMonth != 0 ? json.Number(row.nMonth) : json.Null();
-        json.Key("event").String(row.strEvent.c_str());
+        line.nMonth != 0 ? json.Number(line.nMonth) : json.Null();
+        json.Key("event").String(line.strEvent.GetString());
         json.Key("age");
-        row.bAge ? json.Number(row.nAge) : json.Null();
+        line.bAge ? json.Number(line.nAge) : json.Null();
         json.EndObject();
     }
     json.EndArray();
-    json.Key("presentAge").String(result.strPresentAge.c_str());
+    strPart.clear();
+    if (result.bDone)
+        HistoryLines::AppendPresentAge(result.presentAge, strPart);
+    json.Key("presentAge").String(strPart.c_str());
+    // The CSV file kesvar-cli writes for this history.
+    json.Key("csv").String(result.bDone ? HistoryCsvFile(result.lines, result.presentAge).c_str() : "");
     json.Key("error");
     result.bDone ? json.Null() : json.String(strError);
     if (bBirthInvalid)
@@ -112,6 +107,35 @@ void AppendList(JsonText& json, const char* pszName, const LPCSTR* pTexts, int n
     for (int i = 0; i < nCount; ++i)
         json.String(pTexts[i]);
     json.EndArray();
+}
+
+// The final levels (list indices) that offer each input of one kind.
+void AppendOffers(JsonText& json, const char* pszName, int nFirstInput, int nCount)
+{
+    json.Key(pszName).BeginArray();
+    for (int nInput = nFirstInput; nInput < nFirstInput + nCount; ++nInput) {
+        json.BeginArray();
+        for (int nLevel = 0; nLevel < LEVEL_COUNT; ++nLevel)
+            if (IsOffered(nLevel, nInput))
+                json.Number(nLevel);
+        json.EndArray();
+    }
+    json.EndArray();
+}
+
+// What each final level offers: the page greys out the rest.
+void AppendOffered(JsonText& json)
+{
+    json.Key("offers").BeginObject();
+    AppendOffers(json, "retake", INPUT_RETAKE, STAGE_COUNT);
+    AppendOffers(json, "repeat", INPUT_REPEAT, STAGE_COUNT);
+    AppendOffers(json, "options", INPUT_OPTION, OPTION_COUNT);
+    AppendOffers(json, "showAge", INPUT_SHOW_AGE, 1);
+    AppendOffers(json, "highSchool", INPUT_HIGH_SCHOOL_COURSE, 1);
+    AppendOffers(json, "vocational", INPUT_VOCATIONAL_COURSE, 1);
+    AppendOffers(json, "university", INPUT_UNIVERSITY_COURSE, 1);
+    AppendOffers(json, "path", INPUT_PATH, 1);
+    json.EndObject();
 }
 
 } // namespace
@@ -135,6 +159,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     AppendList(json, "repeatLabels", REPEAT_LABELS, STAGE_COUNT);
     AppendList(json, "leaveLabels", LEAVE_LABELS, LEAVE_STAGE_COUNT);
     json.Key("showAge").String(SHOW_AGE_LABEL);
+    AppendOffered(json);
     const CHistoryData defaults;
     json.Key("defaults").BeginObject();
     json.Key("year").Number(defaults.m_nBirthYear);
@@ -150,13 +175,6 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
     json.EndObject();
     json.EndObject();
     g_strAnswer = json.Text();
-    return g_strAnswer.c_str();
-}
-
-// The CSV file kesvar-cli writes for a history as the result box shows it.
-EMSCRIPTEN_KEEPALIVE const char* KesvarHistoryCsv(const char* pszHistoryText)
-{
-    g_strAnswer = HistoryCsvFile(pszHistoryText);
     return g_strAnswer.c_str();
 }
 
@@ -216,11 +234,9 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
         if (BuildRequest(texts, request, today, strError)) {
             UseToday(today);
             CHistoryData history;
-            const bool bDone = Calculate(request, history, result);
-            // A day the date check rejects is the birth date's fault.
-            bBirthInvalid = !bDone && !IsRefusal(result.strMessage);
-            if (!bDone)
-                strError = bBirthInvalid ? DateCheckMessage(result.strMessage) : CString(result.strMessage.c_str());
+            if (!Calculate(request, history, result))
+                strError = result.strMessage.c_str();
+            bBirthInvalid = result.nBirthRefusal != BIRTH_ACCEPTED;
         } else {
             HistoryRequest birth;
             bBirthInvalid = !ParseBirthDate(texts.birth.strValue, birth);

@@ -113,14 +113,9 @@ const Kesvar = (() => {
 
   function calculate(request) {
     const { args, error } = argumentsOf(request);
-    if (error) return { text: "", lines: [], presentAge: "", error };
+    if (error) return { text: "", lines: [], presentAge: "", csv: "", error };
     const bytes = packArguments(args);
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
-  }
-
-  // The CSV file kesvar-cli writes for a history text.
-  function historyCsv(text) {
-    return withBytes(encoder.encode(text), (pointer) => answer(engine._KesvarHistoryCsv(pointer)));
   }
 
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
@@ -137,7 +132,6 @@ const Kesvar = (() => {
 
   const api = {
     calculate,
-    historyCsv,
     convertEra,
     eraYears,
     get choices() { return choices; },
@@ -159,33 +153,19 @@ window.Kesvar = Kesvar;
   const form = $("inputs");
   const wide = window.matchMedia("(min-width: 700px)");
 
-  // Final levels (list index 0 to 7) for which a control is enabled.
-  const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
-  const ALL = range(0, 7);
-  const FROM_JUNIOR_HIGH = range(1, 7);
-  const FROM_HIGH_SCHOOL = range(2, 7);
-  const JUNIOR_COLLEGE_PATHS = [3, 5, 6, 7];
-  const VOCATIONAL_PATHS = range(4, 7);
-  const FROM_UNIVERSITY = range(5, 7);
-  const FROM_MASTER = range(6, 7);
-  const DOCTOR_ONLY = [7];
-  // By stage, elementary school first.
-  const COUNT_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, JUNIOR_COLLEGE_PATHS,
-    VOCATIONAL_PATHS, FROM_UNIVERSITY, FROM_MASTER, DOCTOR_ONLY];
-  // In the order of the option labels.
-  const OPTION_LEVELS = [ALL, FROM_JUNIOR_HIGH, FROM_HIGH_SCHOOL, FROM_UNIVERSITY, FROM_UNIVERSITY,
-    FROM_MASTER, FROM_MASTER, DOCTOR_ONLY, FROM_MASTER, DOCTOR_ONLY];
-  const COURSE_LEVELS = { highSchool: FROM_HIGH_SCHOOL, vocational: VOCATIONAL_PATHS,
-    university: FROM_UNIVERSITY, path: FROM_UNIVERSITY };
+  const COURSE_IDS = ["highSchool", "vocational", "university", "path"];
 
-  // What a final level enables: by stage the counts, by label the options,
-  // by id the lists.
+  // What a final level enables, from the engine's table: by kind and stage
+  // the counts, by label the options, by id the lists. The months of leave
+  // of a stage go with its counts.
   function enabledFor(level) {
     const on = (levels) => levels.includes(level);
+    const { offers } = choices;
     return {
-      counts: COUNT_LEVELS.map(on),
-      options: OPTION_LEVELS.map(on),
-      courses: Object.fromEntries(Object.entries(COURSE_LEVELS).map(([id, levels]) => [id, on(levels)])),
+      counts: { retake: offers.retake.map(on), repeat: offers.repeat.map(on), leave: offers.retake.map(on) },
+      options: offers.options.map(on),
+      showAge: on(offers.showAge[0]),
+      courses: Object.fromEntries(COURSE_IDS.map((id) => [id, on(offers[id][0])])),
     };
   }
 
@@ -319,11 +299,15 @@ window.Kesvar = Kesvar;
     return request;
   }
 
-  // Inputs that cannot matter for the final level are disabled; they keep their values.
+  // Inputs the final level does not offer (the engine's table) are disabled;
+  // they keep their values.
   function applyEnableRule() {
     const enabled = enabledFor(Number($("final").value));
-    for (const input of countInputs()) input.disabled = !enabled.counts[Number(input.dataset.stage)];
+    for (const input of countInputs()) {
+      input.disabled = !enabled.counts[input.dataset.count][Number(input.dataset.stage)];
+    }
     optionInputs().forEach((input, i) => { input.disabled = !enabled.options[i]; });
+    showAgeInput().disabled = !enabled.showAge;
     for (const [id, on] of Object.entries(enabled.courses)) $(id).disabled = !on;
   }
 
@@ -513,7 +497,7 @@ window.Kesvar = Kesvar;
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
-    $("save-csv").addEventListener("click", () => download("MyHistory.csv", Kesvar.historyCsv(last.text), "text/csv;charset=utf-8"));
+    $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);

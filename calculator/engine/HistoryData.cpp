@@ -6,6 +6,7 @@
 #include "Saturate.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -92,7 +93,6 @@ void CHistoryData::ResetStage(StageData& stage)
     stage.nNextStage = 0;
     stage.nTransferYear = 0;
     stage.nLeaveYear = 0;
-    stage.strText.Empty();
     stage.nEntryMonth = 4;
     stage.nExitMonth = 3;
     stage.nOutcome = OUTCOME_COMPLETED;
@@ -112,19 +112,25 @@ void CHistoryData::CopyStage(const StageData& src, StageData& dst)
     dst = src;
 }
 
+int CHistoryData::MakeRecords()
+{
+    // The birth date is checked first, so a refused date leaves the model as
+    // it was.
+    const CTime now = CTime::GetCurrentTime();
+    const int nRefusal = CheckBirthDate(now.GetYear(), now.GetMonth(), now.GetDay());
+    if (nRefusal != BIRTH_ACCEPTED)
+        return nRefusal;
+    m_lines.clear();
+    CalcStages();
+    m_presentAge = PresentAgeOn(now.GetYear(), now.GetMonth(), now.GetDay());
+    return BIRTH_ACCEPTED;
+}
+
 const CString& CHistoryData::MakeHistory()
 {
-    // The age step checks the birth date; it goes first, so a refused date
-    // leaves the model as it was.
-    CString strAge;
-    GetCurrentAge(strAge);
-    for (StageData& stage : m_stage)
-        stage.strText.Empty();
-    m_strHistoryText.Empty();
-    CalcStages();
-    for (const StageData& stage : m_stage)
-        m_strHistoryText += stage.strText;
-    m_strHistoryText += strAge;
+    if (MakeRecords() != BIRTH_ACCEPTED)
+        AfxThrowOleException(E_FAIL);
+    m_strHistoryText = HistoryText(m_lines, m_presentAge);
     return m_strHistoryText;
 }
 
@@ -137,7 +143,7 @@ void CHistoryData::CalcStages()
     // file) ends the walk instead of looping.
     for (int nCurrent = STAGE_ELEMENTARY; nNext > nCurrent && nNext <= STAGE_COUNT;) {
         nCurrent = nNext;
-        nNext = CalcStage(prev, Stage(nCurrent), DisplayName(nCurrent));
+        nNext = CalcStage(prev, Stage(nCurrent), DisplayName(nCurrent), nCurrent);
         CopyStage(Stage(nCurrent), prev);
     }
 }
@@ -149,10 +155,10 @@ int CHistoryData::CalcElementary()
     // Children born up to April 1 enter school a year earlier.
     const bool bUpToApril1 = m_nBirthMonth < 4 || (m_nBirthMonth == 4 && m_nBirthDay == 1);
     prev.nExitYear = SaturateInt(m_nBirthYear + 7LL - (bUpToApril1 ? 1 : 0));
-    return CalcStage(prev, Stage(STAGE_ELEMENTARY), DisplayName(STAGE_ELEMENTARY));
+    return CalcStage(prev, Stage(STAGE_ELEMENTARY), DisplayName(STAGE_ELEMENTARY), STAGE_ELEMENTARY);
 }
 
-int CHistoryData::CalcStage(const StageData& prev, StageData& cur, LPCSTR pszName)
+int CHistoryData::CalcStage(const StageData& prev, StageData& cur, LPCSTR pszName, int nStage)
 {
     long long nEntryYear = static_cast<long long>(prev.nExitYear) + cur.nRetakeYears;
     if (prev.nExitMonth > cur.nEntryMonth)
@@ -160,34 +166,33 @@ int CHistoryData::CalcStage(const StageData& prev, StageData& cur, LPCSTR pszNam
     cur.nEntryYear = SaturateInt(nEntryYear);
 
     const bool bGraduateSchool = prev.nNextStage == STAGE_MASTER || prev.nNextStage == STAGE_DOCTOR;
-    CString strEntry;
+    const size_t nEntryLine = m_lines.size();
     if (prev.nTransferYear > 0) {
         CString strText;
         strText.Format("%s%d年編入", pszName, prev.nTransferYear);
-        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, strText);
+        AddLine(cur.nEntryYear, cur.nEntryMonth, true, nStage, EVENT_TRANSFER_ENTRY, strText);
         cur.nMonths = SaturateInt(cur.nMonths + 12LL - 12LL * prev.nTransferYear);
     } else if (prev.nNextStage == STAGE_MASTER) {
-        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, "大学院入学");
+        AddLine(cur.nEntryYear, cur.nEntryMonth, true, nStage, EVENT_ENTRY, "大学院入学");
     } else if (prev.nNextStage == STAGE_DOCTOR) {
         // The doctoral course is named on its own only while still enrolled.
         if (cur.nOutcome != OUTCOME_COMPLETED && cur.nLeaveYear <= 0)
-            strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, pszName);
+            AddLine(cur.nEntryYear, cur.nEntryMonth, true, nStage, EVENT_ENTRY, pszName);
     } else {
-        strEntry = HistoryLines::Dated(cur.nEntryYear, cur.nEntryMonth, CString(pszName) + "入学");
+        AddLine(cur.nEntryYear, cur.nEntryMonth, true, nStage, EVENT_ENTRY, CString(pszName) + "入学");
     }
     if (cur.nMonths <= 0)
         cur.nMonths = kShortestCourseMonths;
 
     // From October 2019 on, the first year of Reiwa is named as such.
-    cur.strText = FinishPart(strEntry, cur.nEntryYear, cur.nEntryMonth, 1,
-                             cur.nEntryYear == 2019 && cur.nEntryMonth != 4);
-    const CString strExit = ExitLines(cur, pszName, bGraduateSchool);
-    cur.strText += FinishPart(strExit, cur.nExitYear, cur.nExitMonth, 31,
-                              cur.nExitYear == 2019 && cur.nExitMonth != 3);
+    FinishPart(nEntryLine, cur.nEntryYear, cur.nEntryMonth, 1, cur.nEntryYear == 2019 && cur.nEntryMonth != 4);
+    const size_t nExitLine = m_lines.size();
+    AddExitLines(cur, pszName, nStage, bGraduateSchool);
+    FinishPart(nExitLine, cur.nExitYear, cur.nExitMonth, 31, cur.nExitYear == 2019 && cur.nExitMonth != 3);
     return cur.nNextStage;
 }
 
-CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSchool) const
+void CHistoryData::AddExitLines(StageData& cur, LPCSTR pszName, int nStage, bool bGraduateSchool)
 {
     if (cur.nOutcome == OUTCOME_COMPLETED) {
         long long nExitYear = static_cast<long long>(cur.nEntryYear) + cur.nMonths / 12 + cur.nRepeatYears;
@@ -198,11 +203,14 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
         }
         cur.nExitYear = SaturateInt(nExitYear);
         cur.nExitMonth = SaturateInt(nExitMonth);
-        return HistoryLines::Dated(cur.nExitYear, cur.nExitMonth,
-                                   CString(pszName) + (bGraduateSchool ? "修了" : "卒業"));
+        if (bGraduateSchool)
+            AddLine(cur.nExitYear, cur.nExitMonth, true, nStage, EVENT_COMPLETION, CString(pszName) + "修了");
+        else
+            AddLine(cur.nExitYear, cur.nExitMonth, true, nStage, EVENT_GRADUATION, CString(pszName) + "卒業");
+        return;
     }
     if (cur.nLeaveYear <= 0)
-        return CString(); // only entered: still enrolled
+        return; // only entered: still enrolled
 
     // Nobody leaves later than the course plus its repeats allow. A started
     // year counts: a course of four and a half years has a fifth.
@@ -213,35 +221,41 @@ CString CHistoryData::ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSc
         cur.nLeaveYear = static_cast<int>(nCap);
     cur.nExitYear = SaturateInt(static_cast<long long>(cur.nEntryYear) + cur.nLeaveYear - 1);
 
-    if (cur.nOutcome == OUTCOME_STRUCK_OFF)
-        return HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "除籍");
+    if (cur.nOutcome == OUTCOME_STRUCK_OFF) {
+        AddLine(cur.nExitYear, cur.nExitMonth, false, nStage, EVENT_STRUCK_OFF, CString(pszName) + "除籍");
+        return;
+    }
     if (cur.nOutcome != OUTCOME_DROPPED_OUT)
-        return CString();
-    CString strLines;
+        return;
     // Three years at a technical college count as a completed upper
     // secondary education.
     if (std::strcmp(pszName, kTechnicalCollege) == 0
-        && static_cast<long long>(cur.nExitYear) - cur.nEntryYear >= 3) {
-        strLines = HistoryLines::Dated(SaturateInt(cur.nEntryYear + 3LL), 3, "高等教育課程修了");
-        strLines += "\r\n";
-    }
-    return strLines + HistoryLines::YearOnly(cur.nExitYear, cur.nExitMonth, CString(pszName) + "中退");
+        && static_cast<long long>(cur.nExitYear) - cur.nEntryYear >= 3)
+        AddLine(SaturateInt(cur.nEntryYear + 3LL), 3, true, nStage, EVENT_UPPER_SECONDARY, "高等教育課程修了");
+    AddLine(cur.nExitYear, cur.nExitMonth, false, nStage, EVENT_DROPOUT, CString(pszName) + "中退");
 }
 
-CString CHistoryData::FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const
+// A line dated by year only names no month; the month it stands for still
+// picks the era where an era began within the year.
+void CHistoryData::AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, const CString& strEvent)
 {
-    if (strPart.IsEmpty())
-        return strPart;
-    if (m_bShowAge == 1) {
-        CString strAge;
-        strAge.Format("(%d歳)", AgeAt(nYear, nMonth, nDay));
-        strPart += strAge;
-    }
-    strPart += "\r\n";
+    const HistoryLines::EraYear era = HistoryLines::EraOf(nYear, nMonth);
+    m_lines.push_back({ nYear, era.pszName, era.nYear, bDated ? nMonth : 0, nStage, nEvent, strEvent, false, 0 });
+}
+
+// The lines of one part (a stage's entry, or its exit) share the date the
+// age is taken at, on the last of them, and the relabelling as Reiwa.
+void CHistoryData::FinishPart(size_t nFirstLine, int nYear, int nMonth, int nDay, bool bReiwa)
+{
+    if (nFirstLine == m_lines.size())
+        return;
     if (bReiwa)
-        strPart.Replace("平成 31年", "令和元年");
-    strPart.Replace(" 1年", "元年");
-    return strPart;
+        for (size_t i = nFirstLine; i < m_lines.size(); ++i)
+            HistoryLines::ToReiwa(m_lines[i]);
+    if (m_bShowAge == 1) {
+        m_lines.back().bAge = true;
+        m_lines.back().nAge = AgeAt(nYear, nMonth, nDay);
+    }
 }
 
 LPCSTR CHistoryData::DisplayName(int nStage) const
@@ -262,24 +276,36 @@ int CHistoryData::AgeAt(int nYear, int nMonth, int nDay) const
 void CHistoryData::GetCurrentAge(CString& strAge) const
 {
     const CTime now = CTime::GetCurrentTime();
-    const int nYear = now.GetYear();
-    const int nMonth = now.GetMonth();
-    const int nDay = now.GetDay();
-    CheckBirthDate(nYear, nMonth, nDay);
-    const bool bBirthdayAhead = nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay);
-    const int nAnniversaryYear = bBirthdayAhead ? nYear - 1 : nYear;
-
-    // Calendar days: the seconds between two local midnights come an hour
-    // short where summer time starts.
-    const int nYears = nAnniversaryYear - m_nBirthYear;
-    const long long nDays = DayNumber(nYear, nMonth, nDay) - DayNumber(nAnniversaryYear, m_nBirthMonth, m_nBirthDay);
-    strAge.Format("現在の年齢は%d歳と%d日です。", nYears, static_cast<int>(nDays));
+    if (CheckBirthDate(now.GetYear(), now.GetMonth(), now.GetDay()) != BIRTH_ACCEPTED)
+        AfxThrowOleException(E_FAIL);
+    std::string strText;
+    HistoryLines::AppendPresentAge(PresentAgeOn(now.GetYear(), now.GetMonth(), now.GetDay()), strText);
+    strAge = strText.c_str();
 }
 
-void CHistoryData::CheckBirthDate(int nYear, int nMonth, int nDay) const
+PresentAge CHistoryData::PresentAgeOn(int nYear, int nMonth, int nDay) const
 {
-    if (!IsCalendarDay({ m_nBirthYear, m_nBirthMonth, m_nBirthDay })
-        || IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1)
-        || IsBefore(nYear, nMonth, nDay, m_nBirthYear, m_nBirthMonth, m_nBirthDay))
-        AfxThrowOleException(E_FAIL);
+    const bool bBirthdayAhead = nMonth < m_nBirthMonth || (nMonth == m_nBirthMonth && nDay < m_nBirthDay);
+    const int nAnniversaryYear = bBirthdayAhead ? nYear - 1 : nYear;
+    // Calendar days: the seconds between two local midnights come an hour
+    // short where summer time starts.
+    const long long nDays = DayNumber(nYear, nMonth, nDay) - DayNumber(nAnniversaryYear, m_nBirthMonth, m_nBirthDay);
+    return { nAnniversaryYear - m_nBirthYear, static_cast<int>(nDays) };
+}
+
+int CHistoryData::CheckBirthDate() const
+{
+    const CTime now = CTime::GetCurrentTime();
+    return CheckBirthDate(now.GetYear(), now.GetMonth(), now.GetDay());
+}
+
+int CHistoryData::CheckBirthDate(int nYear, int nMonth, int nDay) const
+{
+    if (!IsCalendarDay({ m_nBirthYear, m_nBirthMonth, m_nBirthDay }))
+        return BIRTH_IMPOSSIBLE;
+    if (IsBefore(m_nBirthYear, m_nBirthMonth, m_nBirthDay, kEarliestBirthYear, 1, 1))
+        return BIRTH_BEFORE_1868;
+    if (IsBefore(nYear, nMonth, nDay, m_nBirthYear, m_nBirthMonth, m_nBirthDay))
+        return BIRTH_AFTER_TODAY;
+    return BIRTH_ACCEPTED;
 }

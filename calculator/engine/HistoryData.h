@@ -3,6 +3,9 @@
 #pragma once
 
 #include "CString.h"
+#include "HistoryRecord.h"
+
+#include <vector>
 
 enum {
     STAGE_END = 0,
@@ -36,9 +39,16 @@ struct StageData
     int nTransferYear;
     int nLeaveYear;
     int nOutcome;
-    CString strText;
     int nEntryMonth;
     int nExitMonth;
+};
+
+// Why a birth date is refused.
+enum {
+    BIRTH_ACCEPTED = 0,
+    BIRTH_IMPOSSIBLE,   // no such day
+    BIRTH_BEFORE_1868,  // before the first era of the table
+    BIRTH_AFTER_TODAY
 };
 
 class CHistoryData
@@ -51,15 +61,22 @@ public:
     static void ResetStage(StageData& stage);
     void ResetPath();
 
-    // Computes every stage on the path and returns the whole text. Throws
-    // COleException, changing nothing, when the birth date is refused.
+    // Computes every stage on the path into the lines and the present age.
+    // Returns BIRTH_ACCEPTED, or why the birth date is refused; a refused
+    // date changes nothing.
+    int MakeRecords();
+    // MakeRecords, and the result box's text formatted from the records.
+    // Throws COleException E_FAIL, changing nothing, when the birth date is
+    // refused.
     const CString& MakeHistory();
     void CalcStages();
     int CalcElementary();
-    int CalcStage(const StageData& prev, StageData& cur, LPCSTR pszName);
+    int CalcStage(const StageData& prev, StageData& cur, LPCSTR pszName, int nStage);
     static void CopyStage(const StageData& src, StageData& dst);
 
     int AgeAt(int nYear, int nMonth, int nDay) const;
+    // Why the birth date is refused on the clock's date, or BIRTH_ACCEPTED.
+    int CheckBirthDate() const;
     // The present age on the clock's date. Throws COleException E_FAIL for a
     // birth date that does not exist, lies before 1868 or after today.
     void GetCurrentAge(CString& strAge) const;
@@ -78,6 +95,9 @@ public:
     int m_nBirthMonth;
     int m_nBirthDay;
     CString m_strHistoryText;
+    // The lines and the present age of the last history made.
+    std::vector<HistoryLine> m_lines;
+    PresentAge m_presentAge;
     StageData m_stage[STAGE_COUNT];
     CString m_strStageKey[STAGE_COUNT];
     BOOL m_bShowAge;
@@ -86,8 +106,10 @@ public:
     BOOL m_bTechnicalCollege;
 
 private:
-    void CheckBirthDate(int nYear, int nMonth, int nDay) const;
+    int CheckBirthDate(int nYear, int nMonth, int nDay) const;
+    PresentAge PresentAgeOn(int nYear, int nMonth, int nDay) const;
     LPCSTR DisplayName(int nStage) const;
-    CString ExitLines(StageData& cur, LPCSTR pszName, bool bGraduateSchool) const;
-    CString FinishPart(CString strPart, int nYear, int nMonth, int nDay, bool bReiwa) const;
+    void AddLine(int nYear, int nMonth, bool bDated, int nStage, int nEvent, const CString& strEvent);
+    void AddExitLines(StageData& cur, LPCSTR pszName, int nStage, bool bGraduateSchool);
+    void FinishPart(size_t nFirstLine, int nYear, int nMonth, int nDay, bool bReiwa);
 };

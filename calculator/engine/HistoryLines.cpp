@@ -2,20 +2,47 @@
 
 #include "Saturate.h"
 
-using HistoryLines::EraYear;
+#include <cstring>
 
 namespace {
 
-// The era of a month. In 1912 and 1926 an era began within the year, so the
-// month decides there: a month counts to the era in force at its end (Taishō
-// from 30 July 1912, Shōwa from 25 December 1926). Elsewhere the year alone
-// decides; the first year of Reiwa is relabelled by the caller.
-EraYear EraOf(int nYear, int nMonth)
+const char kReiwa[] = "令和";
+const char kHeisei[] = "平成";
+
+// printf's "%*d".
+void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
+{
+    char szDigits[16];
+    char* const pEnd = szDigits + sizeof szDigits;
+    char* p = pEnd;
+    long long nRest = nValue < 0 ? -static_cast<long long>(nValue) : nValue;
+    do {
+        *--p = static_cast<char>('0' + nRest % 10);
+        nRest /= 10;
+    } while (nRest > 0);
+    if (nValue < 0)
+        *--p = '-';
+    for (long long nPad = nWidth - (pEnd - p); nPad > 0; --nPad)
+        strOut += ' ';
+    strOut.append(p, static_cast<size_t>(pEnd - p));
+}
+
+bool IsRelabelledReiwa(const HistoryLine& line)
+{
+    return line.nEraYear == 1 && std::strcmp(line.pszEra, kReiwa) == 0;
+}
+
+} // namespace
+
+// In 1912 and 1926 an era began within the year, so the month decides there:
+// a month counts to the era in force at its end (Taishō from 30 July 1912,
+// Shōwa from 25 December 1926). Elsewhere the year alone decides.
+HistoryLines::EraYear HistoryLines::EraOf(int nYear, int nMonth)
 {
     if (nYear >= 2020)
-        return { "令和", SaturateInt(nYear - 2018LL) };
+        return { kReiwa, SaturateInt(nYear - 2018LL) };
     if (nYear >= 1989)
-        return { "平成", nYear - 1988 };
+        return { kHeisei, nYear - 1988 };
     if (nYear > 1926 || (nYear == 1926 && nMonth >= 12))
         return { "昭和", nYear - 1925 };
     if (nYear > 1912 || (nYear == 1912 && nMonth >= 7))
@@ -23,22 +50,77 @@ EraYear EraOf(int nYear, int nMonth)
     return { "明治", SaturateInt(nYear - 1867LL) };
 }
 
-} // namespace
-
-CString HistoryLines::Dated(int nYear, int nMonth, const CString& strText)
+void HistoryLines::ToReiwa(HistoryLine& line)
 {
-    const EraYear era = EraOf(nYear, nMonth);
-    CString strLine;
-    strLine.Format("西暦 %4d年(%s %2d年)%2d月　%s", nYear, era.pszName, era.nYear, nMonth, strText.GetString());
-    return strLine;
+    if (line.nEraYear == 31 && std::strcmp(line.pszEra, kHeisei) == 0) {
+        line.pszEra = kReiwa;
+        line.nEraYear = 1;
+    }
 }
 
-CString HistoryLines::YearOnly(int nYear, int nMonth, const CString& strText)
+void HistoryLines::AppendLine(const HistoryLine& line, std::string& strOut)
 {
-    const EraYear era = EraOf(nYear, nMonth);
-    CString strLine;
-    strLine.Format("西暦 %4d年(%s %2d年)  　　%s", nYear, era.pszName, era.nYear, strText.GetString());
-    return strLine;
+    const size_t nStart = strOut.size();
+    strOut += "西暦 ";
+    AppendNumber(strOut, line.nYear, 4);
+    strOut += "年(";
+    if (IsRelabelledReiwa(line)) {
+        strOut += "令和元年";
+    } else {
+        strOut += line.pszEra;
+        strOut += ' ';
+        AppendNumber(strOut, line.nEraYear, 2);
+        strOut += "年";
+    }
+    strOut += ')';
+    if (line.nMonth != 0) {
+        AppendNumber(strOut, line.nMonth, 2);
+        strOut += "月　";
+    } else {
+        strOut += "  　　";
+    }
+    strOut += line.strEvent.GetString();
+    if (line.bAge) {
+        strOut += '(';
+        AppendNumber(strOut, line.nAge);
+        strOut += "歳)";
+    }
+    // A year 1, padded, is written 元年: the era year's, and a Western year's
+    // that far out of range.
+    static const char kOne[] = " 1年";
+    for (size_t nAt = strOut.find(kOne, nStart); nAt != std::string::npos; nAt = strOut.find(kOne, nAt))
+        strOut.replace(nAt, sizeof kOne - 1, "元年");
+}
+
+void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut)
+{
+    strOut += line.pszEra;
+    if (line.nEraYear == 1)
+        strOut += "元";
+    else
+        AppendNumber(strOut, line.nEraYear);
+    strOut += "年";
+}
+
+void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)
+{
+    strOut += "現在の年齢は";
+    AppendNumber(strOut, age.nYears);
+    strOut += "歳と";
+    AppendNumber(strOut, age.nDays);
+    strOut += "日です。";
+}
+
+CString HistoryText(const std::vector<HistoryLine>& lines, const PresentAge& age)
+{
+    std::string strText;
+    strText.reserve(lines.size() * 64 + 40);
+    for (const HistoryLine& line : lines) {
+        HistoryLines::AppendLine(line, strText);
+        strText += "\r\n";
+    }
+    HistoryLines::AppendPresentAge(age, strText);
+    return CString(strText.data(), static_cast<int>(strText.size()));
 }
 
 int HistoryLines::ErasOfYear(int nYear, EraYear (&eras)[2])

@@ -1,15 +1,13 @@
-// Wording of the résumé lines: Western year with its era label.
+// Wording of the résumé lines: Western year with its era label, formatted
+// from the records.
 #pragma once
 
-#include "CString.h"
+#include "HistoryRecord.h"
+
+#include <string>
+#include <vector>
 
 namespace HistoryLines {
-
-// "西暦 %4d年(<era> %2d年)%2d月　<text>"
-CString Dated(int nYear, int nMonth, const CString& strText);
-// A line dated by year only, its text aligned with the dated lines; the
-// month it stands for picks the era where an era began within the year.
-CString YearOnly(int nYear, int nMonth, const CString& strText);
 
 // An era and a year of it.
 struct EraYear
@@ -18,9 +16,25 @@ struct EraYear
     int nYear;
 };
 
+// The era of a month; the first year of Reiwa is relabelled by the caller.
+EraYear EraOf(int nYear, int nMonth);
+// Relabels 平成 31 as 令和 1 (元年).
+void ToReiwa(HistoryLine& line);
+
+// "西暦 %4d年(<era> %2d年)%2d月　<event>(<age>歳)", the month left blank on a
+// line without one; an era year 1 is written 元年.
+void AppendLine(const HistoryLine& line, std::string& strOut);
+// "和暦" of a line: 平成4年, 令和元年.
+void AppendEraYear(const HistoryLine& line, std::string& strOut);
+// "現在の年齢は%d歳と%d日です。"
+void AppendPresentAge(const PresentAge& age, std::string& strOut);
+
 // The eras in force on some day of a Western year, the earlier first, each
 // with its number for that year: none before 1868, two in a year an era
 // began after 1 January. Returns how many it put into eras.
 int ErasOfYear(int nYear, EraYear (&eras)[2]);
 
 } // namespace HistoryLines
+
+// The result box's text: every line with CR LF, then the present age.
+CString HistoryText(const std::vector<HistoryLine>& lines, const PresentAge& age);

@@ -76,6 +76,40 @@ const int UNIVERSITY_COURSE_BROADCAST_1_YEAR = 4;
 const int kLinkIntoStage[STAGE_COUNT + 1] = { 0, 0, 0, 0, STAGE_HIGH_SCHOOL, STAGE_HIGH_SCHOOL,
                                               STAGE_HIGH_SCHOOL, STAGE_UNIVERSITY, STAGE_MASTER };
 
+// Final levels as sets of stages (bit n for stage n).
+constexpr unsigned Stages(int nFrom, int nTo)
+{
+    return ((1u << (nTo + 1)) - 1) & ~((1u << nFrom) - 1);
+}
+constexpr unsigned kAll = Stages(STAGE_ELEMENTARY, STAGE_DOCTOR);
+constexpr unsigned kFromJuniorHigh = Stages(STAGE_JUNIOR_HIGH, STAGE_DOCTOR);
+constexpr unsigned kFromHighSchool = Stages(STAGE_HIGH_SCHOOL, STAGE_DOCTOR);
+constexpr unsigned kJuniorCollegePaths = Stages(STAGE_JUNIOR_COLLEGE, STAGE_JUNIOR_COLLEGE) | Stages(STAGE_UNIVERSITY, STAGE_DOCTOR);
+constexpr unsigned kVocationalPaths = Stages(STAGE_VOCATIONAL, STAGE_VOCATIONAL) | Stages(STAGE_UNIVERSITY, STAGE_DOCTOR);
+constexpr unsigned kFromUniversity = Stages(STAGE_UNIVERSITY, STAGE_DOCTOR);
+constexpr unsigned kFromMaster = Stages(STAGE_MASTER, STAGE_DOCTOR);
+constexpr unsigned kDoctorOnly = Stages(STAGE_DOCTOR, STAGE_DOCTOR);
+
+// The final levels that offer each input, by INPUT_*: those whose path can
+// reach the stage the input acts on. Skipping the university's last year
+// shortens the university only on the way to graduate school.
+const unsigned kOfferingLevels[INPUT_COUNT] = {
+    // retake counts, by stage
+    kAll, kFromJuniorHigh, kFromHighSchool, kJuniorCollegePaths, kVocationalPaths, kFromUniversity, kFromMaster,
+    kDoctorOnly,
+    // repeat counts, by stage
+    kAll, kFromJuniorHigh, kFromHighSchool, kJuniorCollegePaths, kVocationalPaths, kFromUniversity, kFromMaster,
+    kDoctorOnly,
+    // special cases, in OPTION_* order
+    kAll, kFromJuniorHigh, kFromHighSchool, kFromUniversity, kFromUniversity, kFromMaster, kFromMaster, kDoctorOnly,
+    kFromMaster, kDoctorOnly,
+    kAll,             // the age
+    kFromHighSchool,  // high-school course
+    kVocationalPaths, // vocational course
+    kFromUniversity,  // university course
+    kFromUniversity,  // path
+};
+
 // An index outside its list stands for the list's default choice.
 int Choice(int nIndex, int nCount, int nDefault)
 {
@@ -233,7 +267,37 @@ void ApplyLeaves(const HistoryRequest& request, CHistoryData& history)
     }
 }
 
+// The request with every special case, course and path the final level does
+// not offer back on its default.
+HistoryRequest OfferedPart(const HistoryRequest& typed)
+{
+    HistoryRequest request = typed;
+    const int nLevel = typed.nFinalLevel;
+    for (int i = 0; i < OPTION_COUNT; ++i)
+        if (!IsOffered(nLevel, INPUT_OPTION + i))
+            request.bOptions[i] = FALSE;
+    if (!IsOffered(nLevel, INPUT_SHOW_AGE))
+        request.bShowAge = FALSE;
+    if (!IsOffered(nLevel, INPUT_HIGH_SCHOOL_COURSE))
+        request.nHighSchoolCourse = DEFAULT_HIGH_SCHOOL_COURSE;
+    if (!IsOffered(nLevel, INPUT_VOCATIONAL_COURSE))
+        request.nVocationalCourse = DEFAULT_VOCATIONAL_COURSE;
+    if (!IsOffered(nLevel, INPUT_UNIVERSITY_COURSE))
+        request.nUniversityCourse = DEFAULT_UNIVERSITY_COURSE;
+    if (!IsOffered(nLevel, INPUT_PATH))
+        request.nPath = DEFAULT_PATH;
+    return request;
+}
+
 } // namespace
+
+bool IsOffered(int nLevel, int nInput)
+{
+    if (nInput < 0 || nInput >= INPUT_COUNT)
+        return false;
+    const int nStage = Choice(nLevel, LEVEL_COUNT, DEFAULT_FINAL_LEVEL) + 1;
+    return (kOfferingLevels[nInput] & (1u << nStage)) != 0;
+}
 
 int FindChoice(const LPCSTR* pTexts, int nCount, const CString& strText)
 {
@@ -259,8 +323,9 @@ LPCSTR RefusalMessage(int nRefusal)
     }
 }
 
-int ApplyRequest(const HistoryRequest& request, CHistoryData& history)
+int ApplyRequest(const HistoryRequest& typed, CHistoryData& history)
 {
+    const HistoryRequest request = OfferedPart(typed);
     history.Reset();
     ReadBirthDate(request, history);
     const int nFinal = ReadFinalLevel(request, history);

@@ -60,6 +60,25 @@ enum {
 extern const LPCSTR OPTION_LABELS[OPTION_COUNT];
 extern const char SHOW_AGE_LABEL[];
 
+// Every input a final level may offer or not: the retake and repeat counts
+// of each stage, the special cases, the age, the three course lists and the
+// path list.
+enum {
+    INPUT_RETAKE = 0,                          // + stage - 1
+    INPUT_REPEAT = INPUT_RETAKE + STAGE_COUNT, // + stage - 1
+    INPUT_OPTION = INPUT_REPEAT + STAGE_COUNT, // + OPTION_*
+    INPUT_SHOW_AGE = INPUT_OPTION + OPTION_COUNT,
+    INPUT_HIGH_SCHOOL_COURSE,
+    INPUT_VOCATIONAL_COURSE,
+    INPUT_UNIVERSITY_COURSE,
+    INPUT_PATH,
+    INPUT_COUNT
+};
+// Whether the final level at list index nLevel offers input nInput. What it
+// does not offer stays in the request, and so in the front ends' stored
+// inputs, but changes nothing; front ends grey it out.
+bool IsOffered(int nLevel, int nInput);
+
 // The labels of the retake and repeat counts of stage n, at n - 1.
 extern const LPCSTR RETAKE_LABELS[STAGE_COUNT];
 extern const LPCSTR REPEAT_LABELS[STAGE_COUNT];
@@ -112,6 +131,8 @@ enum {
 LPCSTR RefusalMessage(int nRefusal);
 extern const char REFUSAL_CAPTION[];
 
-// Resets the model and copies the request into it. Returns REFUSAL_NONE when
+// Resets the model and copies the request into it, of the special cases,
+// courses and path only what the final level offers; the counts go in as
+// typed, since the data file keeps them for the window. Returns REFUSAL_NONE when
 // the model is ready for MakeHistory, otherwise the first refusal that holds.
 int ApplyRequest(const HistoryRequest& request, CHistoryData& history);

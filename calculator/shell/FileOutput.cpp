@@ -40,7 +40,7 @@ BOOL CKesvarDlg::WriteHistoryFile()
     // existing file is never left cut short.
     const CString strText = m_strHistory;
     const std::string strContent = dlgFile.GetFilterIndex() == FILE_TYPE_CSV
-        ? HistoryCsvFile(strText)
+        ? HistoryCsvFile(m_history.m_lines, m_history.m_presentAge)
         : std::string(strText.GetString(), strText.GetLength());
     if (!ReplaceWholeFile(dlgFile.GetPathName(), strContent))
         return FALSE;

@@ -21,59 +21,45 @@ void FillCombo(CComboBox& combo, const CStringArray& table)
         combo.InsertString(i, table[i]);
 }
 
-// Final levels as sets of stage numbers (bit n for stage n).
-constexpr unsigned Levels(int nFrom, int nTo)
-{
-    return ((1u << (nTo + 1)) - 1) & ~((1u << nFrom) - 1);
-}
-constexpr unsigned kAll = Levels(1, 8);
-constexpr unsigned kFromJuniorHigh = Levels(2, 8);
-constexpr unsigned kFromHighSchool = Levels(3, 8);
-constexpr unsigned kJuniorCollegePaths = (1u << 4) | Levels(6, 8);
-constexpr unsigned kVocationalPaths = (1u << 5) | Levels(6, 8);
-constexpr unsigned kFromUniversity = Levels(6, 8);
-constexpr unsigned kFromMaster = Levels(7, 8);
-constexpr unsigned kDoctorOnly = Levels(8, 8);
-
 struct EnableRule
 {
     int nID;
-    unsigned nLevels; // final levels for which the control is enabled
+    int nInput; // INPUT_*: the control is enabled when the final level offers it
 };
 
 // In the order the controls are switched.
 const EnableRule kEnableRules[] = {
-    { IDC_ELEMENTARY_RETAKE, kAll },
-    { IDC_ELEMENTARY_REPEAT, kAll },
-    { IDC_JUNIOR_HIGH_RETAKE, kFromJuniorHigh },
-    { IDC_JUNIOR_HIGH_REPEAT, kFromJuniorHigh },
-    { IDC_HIGH_SCHOOL_RETAKE, kFromHighSchool },
-    { IDC_HIGH_SCHOOL_REPEAT, kFromHighSchool },
-    { IDC_VOCATIONAL_RETAKE, kVocationalPaths },
-    { IDC_VOCATIONAL_REPEAT, kVocationalPaths },
-    { IDC_JUNIOR_COLLEGE_RETAKE, kJuniorCollegePaths },
-    { IDC_JUNIOR_COLLEGE_REPEAT, kJuniorCollegePaths },
-    { IDC_UNIVERSITY_RETAKE, kFromUniversity },
-    { IDC_UNIVERSITY_REPEAT, kFromUniversity },
-    { IDC_MASTER_RETAKE, kFromMaster },
-    { IDC_MASTER_REPEAT, kFromMaster },
-    { IDC_DOCTOR_RETAKE, kDoctorOnly },
-    { IDC_DOCTOR_REPEAT, kDoctorOnly },
-    { IDC_SKIP_HIGH_SCHOOL_LAST_YEAR, kFromHighSchool },
-    { IDC_SKIP_UNIVERSITY_LAST_YEAR, kFromMaster },
-    { IDC_UNIVERSITY_AUTUMN, kFromUniversity },
-    { IDC_UNIVERSITY_HALF_YEAR, kFromUniversity },
-    { IDC_GRADUATE_AUTUMN, kFromMaster },
-    { IDC_DOCTOR_DIRECT, kDoctorOnly },
-    { IDC_SHORTEN_MASTER, kFromMaster },
-    { IDC_SHORTEN_DOCTOR, kDoctorOnly },
-    { IDC_SHOW_AGE, kAll },
-    { IDC_ELEMENTARY_TRANSFER, kAll },
-    { IDC_JUNIOR_HIGH_TRANSFER, kFromJuniorHigh },
-    { IDC_HIGH_SCHOOL_COURSE, kFromHighSchool },
-    { IDC_VOCATIONAL_COURSE, kVocationalPaths },
-    { IDC_UNIVERSITY_COURSE, kFromUniversity },
-    { IDC_PATH, kFromUniversity },
+    { IDC_ELEMENTARY_RETAKE, INPUT_RETAKE + STAGE_ELEMENTARY - 1 },
+    { IDC_ELEMENTARY_REPEAT, INPUT_REPEAT + STAGE_ELEMENTARY - 1 },
+    { IDC_JUNIOR_HIGH_RETAKE, INPUT_RETAKE + STAGE_JUNIOR_HIGH - 1 },
+    { IDC_JUNIOR_HIGH_REPEAT, INPUT_REPEAT + STAGE_JUNIOR_HIGH - 1 },
+    { IDC_HIGH_SCHOOL_RETAKE, INPUT_RETAKE + STAGE_HIGH_SCHOOL - 1 },
+    { IDC_HIGH_SCHOOL_REPEAT, INPUT_REPEAT + STAGE_HIGH_SCHOOL - 1 },
+    { IDC_VOCATIONAL_RETAKE, INPUT_RETAKE + STAGE_VOCATIONAL - 1 },
+    { IDC_VOCATIONAL_REPEAT, INPUT_REPEAT + STAGE_VOCATIONAL - 1 },
+    { IDC_JUNIOR_COLLEGE_RETAKE, INPUT_RETAKE + STAGE_JUNIOR_COLLEGE - 1 },
+    { IDC_JUNIOR_COLLEGE_REPEAT, INPUT_REPEAT + STAGE_JUNIOR_COLLEGE - 1 },
+    { IDC_UNIVERSITY_RETAKE, INPUT_RETAKE + STAGE_UNIVERSITY - 1 },
+    { IDC_UNIVERSITY_REPEAT, INPUT_REPEAT + STAGE_UNIVERSITY - 1 },
+    { IDC_MASTER_RETAKE, INPUT_RETAKE + STAGE_MASTER - 1 },
+    { IDC_MASTER_REPEAT, INPUT_REPEAT + STAGE_MASTER - 1 },
+    { IDC_DOCTOR_RETAKE, INPUT_RETAKE + STAGE_DOCTOR - 1 },
+    { IDC_DOCTOR_REPEAT, INPUT_REPEAT + STAGE_DOCTOR - 1 },
+    { IDC_SKIP_HIGH_SCHOOL_LAST_YEAR, INPUT_OPTION + OPTION_SKIP_HIGH_SCHOOL_LAST_YEAR },
+    { IDC_SKIP_UNIVERSITY_LAST_YEAR, INPUT_OPTION + OPTION_SKIP_UNIVERSITY_LAST_YEAR },
+    { IDC_UNIVERSITY_AUTUMN, INPUT_OPTION + OPTION_UNIVERSITY_AUTUMN },
+    { IDC_UNIVERSITY_HALF_YEAR, INPUT_OPTION + OPTION_UNIVERSITY_HALF_YEAR },
+    { IDC_GRADUATE_AUTUMN, INPUT_OPTION + OPTION_GRADUATE_AUTUMN },
+    { IDC_DOCTOR_DIRECT, INPUT_OPTION + OPTION_DOCTOR_DIRECT },
+    { IDC_SHORTEN_MASTER, INPUT_OPTION + OPTION_SHORTEN_MASTER },
+    { IDC_SHORTEN_DOCTOR, INPUT_OPTION + OPTION_SHORTEN_DOCTOR },
+    { IDC_SHOW_AGE, INPUT_SHOW_AGE },
+    { IDC_ELEMENTARY_TRANSFER, INPUT_OPTION + OPTION_ELEMENTARY_TRANSFER },
+    { IDC_JUNIOR_HIGH_TRANSFER, INPUT_OPTION + OPTION_JUNIOR_HIGH_TRANSFER },
+    { IDC_HIGH_SCHOOL_COURSE, INPUT_HIGH_SCHOOL_COURSE },
+    { IDC_VOCATIONAL_COURSE, INPUT_VOCATIONAL_COURSE },
+    { IDC_UNIVERSITY_COURSE, INPUT_UNIVERSITY_COURSE },
+    { IDC_PATH, INPUT_PATH },
 };
 
 // A disabled control that keeps the focus leaves the keyboard dead: the
@@ -124,14 +110,12 @@ void CKesvarDlg::OnSelchangeFinalLevel()
     const int nIndex = m_cmbFinalLevel.GetCurSel();
     if (nIndex < 0 || nIndex >= m_arrLevelNames.GetSize())
         return;
-    // The lists never change, so index + 1 is the final level's stage.
-    const unsigned nLevel = 1u << (nIndex + 1);
     // Enabling goes first, so that the focus can move on to a control that
     // stays enabled before its own control is disabled.
     std::vector<HWND> disabled;
     for (const EnableRule& rule : kEnableRules) {
         const HWND hControl = GetDlgItem(rule.nID);
-        if ((rule.nLevels & nLevel) != 0)
+        if (IsOffered(nIndex, rule.nInput))
             ::EnableWindow(hControl, TRUE);
         else
             disabled.push_back(hControl);

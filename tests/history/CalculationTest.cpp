@@ -1,7 +1,8 @@
-// One calculation from texts, and the result box's text taken apart.
+// One calculation from texts, and the records of its lines.
 #include "Calculation.h"
 
 #include "FixedToday.h"
+#include "HistoryLines.h"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +29,35 @@ protected:
     CalculationResult m_result;
 };
 
-TEST_F(CalculationTest, RowsHoldTheLinesAndWhatTheySay)
+TEST_F(CalculationTest, RecordsHoldWhatTheLinesSay)
 {
     m_texts.birth = { "--birth", "1980-01-01" };
     m_texts.flags = { { "--ages", FLAG_SHOW_AGE, "1" } };
     ASSERT_TRUE(Run()) << m_result.strMessage;
-    ASSERT_EQ(m_result.rows.size(), 8u);
-    const HistoryRow& first = m_result.rows.front();
-    EXPECT_EQ(first.strText, "西暦 1986年(昭和 61年) 4月　小学校入学(6歳)");
+    ASSERT_EQ(m_result.lines.size(), 8u);
+    const HistoryLine& first = m_result.lines.front();
+    std::string strLine;
+    HistoryLines::AppendLine(first, strLine);
+    EXPECT_EQ(strLine, "西暦 1986年(昭和 61年) 4月　小学校入学(6歳)");
     EXPECT_EQ(first.nYear, 1986);
-    EXPECT_EQ(first.strEraYear, "昭和61年");
+    EXPECT_STREQ(first.pszEra, "昭和");
+    EXPECT_EQ(first.nEraYear, 61);
     EXPECT_EQ(first.nMonth, 4);
+    EXPECT_EQ(first.nStage, STAGE_ELEMENTARY);
+    EXPECT_EQ(first.nEvent, EVENT_ENTRY);
     EXPECT_EQ(first.strEvent, "小学校入学");
     EXPECT_TRUE(first.bAge);
     EXPECT_EQ(first.nAge, 6);
-    const HistoryRow& last = m_result.rows.back();
+    const HistoryLine& last = m_result.lines.back();
     EXPECT_EQ(last.strEvent, "大学卒業");
-    EXPECT_EQ(last.strEraYear, "平成14年");
+    EXPECT_EQ(last.nEvent, EVENT_GRADUATION);
+    EXPECT_EQ(last.nStage, STAGE_UNIVERSITY);
+    EXPECT_STREQ(last.pszEra, "平成");
+    EXPECT_EQ(last.nEraYear, 14);
     EXPECT_EQ(last.nMonth, 3);
-    EXPECT_EQ(m_result.strPresentAge, "現在の年齢は46歳と348日です。");
-
-    // The rows and the sentence are the result box's text, line by line.
-    std::string strJoined;
-    for (const HistoryRow& row : m_result.rows)
-        strJoined += row.strText + "\r\n";
-    EXPECT_EQ(strJoined + m_result.strPresentAge, m_result.strText.GetString());
+    EXPECT_EQ(m_result.presentAge.nYears, 46);
+    EXPECT_EQ(m_result.presentAge.nDays, 348);
+    EXPECT_EQ(HistoryText(m_result.lines, m_result.presentAge), m_history.MakeHistory());
 }
 
 TEST_F(CalculationTest, TheThreeRefusalsGiveTheWindowsMessages)
@@ -79,41 +84,69 @@ TEST_F(CalculationTest, TheThreeRefusalsGiveTheWindowsMessages)
         EXPECT_FALSE(Run());
         EXPECT_FALSE(m_result.bDone);
         EXPECT_EQ(m_result.strMessage, RefusalMessage(c.nRefusal));
-        EXPECT_TRUE(m_result.rows.empty());
+        EXPECT_EQ(m_result.nRefusal, c.nRefusal);
+        EXPECT_TRUE(m_result.lines.empty());
     }
 }
 
-TEST(ReadHistoryTextTest, MonthsErasAndAges)
+// A refused birth date comes with its reason, which kesvar-cli words.
+TEST(CalculateTest, RefusedBirthDatesComeWithTheirReason)
 {
-    CalculationResult result;
-    ReadHistoryText("西暦 2019年(令和元年)10月　大学入学\r\n"
-                    "西暦 2004年(平成 16年)  　　大学中退(24歳)\r\n"
-                    "西暦 1926年(大正 15年) 4月　高専5年編入(-2歳)\r\n"
-                    "現在の年齢は7歳と0日です。",
-                    result);
-    ASSERT_EQ(result.rows.size(), 3u);
     const struct
     {
-        int nYear;
-        LPCSTR pszEra;
-        int nMonth;
-        LPCSTR pszEvent;
-        bool bAge;
-        int nAge;
-    } expected[] = {
-        { 2019, "令和元年", 10, "大学入学", false, 0 },
-        { 2004, "平成16年", 0, "大学中退", true, 24 },
-        { 1926, "大正15年", 4, "高専5年編入", true, -2 },
+        int nYear, nMonth, nDay;
+        int nReason;
+    } cases[] = {
+        { 1981, 2, 29, BIRTH_IMPOSSIBLE },   { 1980, 13, 1, BIRTH_IMPOSSIBLE },
+        { 1867, 12, 31, BIRTH_BEFORE_1868 }, { 2026, 12, 16, BIRTH_AFTER_TODAY },
+        { 2026, 12, 15, BIRTH_ACCEPTED },    { 1868, 1, 1, BIRTH_ACCEPTED },
     };
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(result.rows[i].nYear, expected[i].nYear);
-        EXPECT_EQ(result.rows[i].strEraYear, expected[i].pszEra);
-        EXPECT_EQ(result.rows[i].nMonth, expected[i].nMonth);
-        EXPECT_EQ(result.rows[i].strEvent, expected[i].pszEvent);
-        EXPECT_EQ(result.rows[i].bAge, expected[i].bAge);
-        EXPECT_EQ(result.rows[i].nAge, expected[i].nAge);
+    UseToday(CalendarDay{ 2026, 12, 15 });
+    for (const auto& c : cases) {
+        HistoryRequest request;
+        request.nBirthYear = c.nYear;
+        request.nBirthMonth = c.nMonth;
+        request.nBirthDay = c.nDay;
+        CHistoryData history;
+        CalculationResult result;
+        EXPECT_EQ(Calculate(request, history, result), c.nReason == BIRTH_ACCEPTED) << c.nYear << "-" << c.nMonth;
+        EXPECT_EQ(result.nBirthRefusal, c.nReason) << c.nYear << "-" << c.nMonth;
+        EXPECT_EQ(result.strMessage, BirthRefusalMessage(c.nReason)) << c.nYear << "-" << c.nMonth;
+        EXPECT_EQ(result.lines.empty(), c.nReason != BIRTH_ACCEPTED);
     }
-    EXPECT_EQ(result.strPresentAge, "現在の年齢は7歳と0日です。");
+    UseToday(CalendarDay());
+}
+
+// The wording of records: era years written 元年, the relabelled first
+// year of Reiwa, a line without a month, a negative age.
+TEST(HistoryLinesTest, RecordsFormatAsTheResultBoxShowsThem)
+{
+    const struct
+    {
+        HistoryLine line;
+        LPCSTR pszLine;
+        LPCSTR pszEraYear;
+    } cases[] = {
+        { { 2019, "令和", 1, 10, STAGE_UNIVERSITY, EVENT_ENTRY, "大学入学", false, 0 },
+          "西暦 2019年(令和元年)10月　大学入学", "令和元年" },
+        { { 1989, "平成", 1, 4, STAGE_HIGH_SCHOOL, EVENT_ENTRY, "高校入学", true, 15 },
+          "西暦 1989年(平成 元年) 4月　高校入学(15歳)", "平成元年" },
+        { { 2004, "平成", 16, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, "大学中退", true, 24 },
+          "西暦 2004年(平成 16年)  　　大学中退(24歳)", "平成16年" },
+        { { 1926, "大正", 15, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, "高専5年編入", true, -2 },
+          "西暦 1926年(大正 15年) 4月　高専5年編入(-2歳)", "大正15年" },
+        { { 1868, "明治", 1, 0, STAGE_JUNIOR_HIGH, EVENT_STRUCK_OFF, "中学校除籍", false, 0 },
+          "西暦 1868年(明治 元年)  　　中学校除籍", "明治元年" },
+    };
+    for (const auto& c : cases) {
+        std::string strLine;
+        HistoryLines::AppendLine(c.line, strLine);
+        EXPECT_EQ(strLine, c.pszLine);
+        std::string strEraYear;
+        HistoryLines::AppendEraYear(c.line, strEraYear);
+        EXPECT_EQ(strEraYear, c.pszEraYear);
+    }
+    EXPECT_EQ(HistoryText({}, { 7, 0 }), "現在の年齢は7歳と0日です。");
 }
 
 } // namespace

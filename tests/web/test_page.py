@@ -549,8 +549,7 @@ class DifferentialTest(unittest.TestCase):
                 continue
             status, out, _ = run_cli(cli_arguments(request) + ["--format", "csv"])
             self.assertEqual(status, 0)
-            csv = self.driver.execute_script("return Kesvar.historyCsv(arguments[0])", result["text"])
-            self.assertEqual(csv, out)
+            self.assertEqual(result["csv"], out)
 
 
 if __name__ == "__main__":

@@ -127,16 +127,13 @@ TEST(HistoryDataTest, ResetKeepsKeysAndText)
     EXPECT_EQ(h.m_bTechnicalCollege, 0);
 }
 
-TEST(HistoryDataTest, CopyStageCopiesAnIndependentText)
+TEST(HistoryDataTest, CopyStageCopiesEveryField)
 {
     StageData src{};
     CHistoryData::ResetStage(src);
     src.nMonths = 48;
-    src.strText = "a";
     StageData dst{};
     CHistoryData::CopyStage(src, dst);
-    src.strText += "b";
-    EXPECT_EQ(dst.strText, CString("a"));
     EXPECT_EQ(dst.nMonths, 48);
     EXPECT_EQ(dst.nEntryMonth, 4);
 }
@@ -664,7 +661,7 @@ TEST(HistoryDataTest, ImpossibleBirthDatesAreRefused)
         CHistoryData h;
         h.MakeHistory();
         const CString strBefore = h.m_strHistoryText;
-        const CString strStageBefore = h.Stage(STAGE_UNIVERSITY).strText;
+        const CString strLinesBefore = HistoryText(h.m_lines, h.m_presentAge);
         Born(h, date[0], date[1], date[2]);
         try {
             h.MakeHistory();
@@ -673,7 +670,7 @@ TEST(HistoryDataTest, ImpossibleBirthDatesAreRefused)
             EXPECT_EQ(e.m_sc, E_FAIL);
         }
         EXPECT_EQ(h.m_strHistoryText, strBefore);
-        EXPECT_EQ(h.Stage(STAGE_UNIVERSITY).strText, strStageBefore);
+        EXPECT_EQ(HistoryText(h.m_lines, h.m_presentAge), strLinesBefore);
     }
 }
 

@@ -89,12 +89,88 @@ inline std::string AgeSentenceFault(const CHistoryData& h)
     return "";
 }
 
+// The fields a line's text shows, read back from the text.
+struct ShownFields
+{
+    std::string strYear, strEraYear, strMonth, strEvent, strAge;
+};
+
+inline ShownFields ReadShownFields(const std::string& line)
+{
+    ShownFields shown;
+    const size_t nYearEnd = line.find("年(");
+    const size_t nEraEnd = line.find(')', nYearEnd);
+    if (line.rfind("西暦", 0) != 0 || nYearEnd == std::string::npos || nEraEnd == std::string::npos)
+        return shown;
+    const auto unspaced = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if (c != ' ')
+                out += c;
+        return out;
+    };
+    shown.strYear = unspaced(line.substr(std::strlen("西暦"), nYearEnd - std::strlen("西暦")));
+    shown.strEraYear = unspaced(line.substr(nYearEnd + std::strlen("年("), nEraEnd - nYearEnd - std::strlen("年(")));
+    std::string rest = line.substr(nEraEnd + 1);
+    const size_t nMonthEnd = rest.find("月　");
+    const size_t nGap = rest.find("　");
+    if (nMonthEnd != std::string::npos && nMonthEnd < nGap) {
+        shown.strMonth = unspaced(rest.substr(0, nMonthEnd));
+        rest.erase(0, nMonthEnd + std::strlen("月　"));
+    } else if (rest.rfind("  　　", 0) == 0) {
+        rest.erase(0, std::strlen("  　　"));
+    }
+    const size_t nAge = rest.rfind('(');
+    if (nAge != std::string::npos && rest.size() > nAge + std::strlen("歳)")
+        && rest.compare(rest.size() - std::strlen("歳)"), std::string::npos, "歳)") == 0) {
+        shown.strAge = rest.substr(nAge + 1, rest.size() - nAge - 1 - std::strlen("歳)"));
+        rest.erase(nAge);
+    }
+    shown.strEvent = rest;
+    return shown;
+}
+
+// Empty when every record of the history MakeHistory just computed holds
+// what its line shows, and its era year is that of its Western year.
+inline std::string RecordFault(const CHistoryData& h)
+{
+    const std::vector<std::string> lines = SplitLines(h.m_strHistoryText);
+    if (lines.size() != h.m_lines.size() + 1)
+        return "records: " + std::to_string(h.m_lines.size()) + " for " + std::to_string(lines.size() - 1) + " lines";
+    const struct
+    {
+        const char* pszEra;
+        long long nOffset;
+    } eras[] = { { "明治", 1867 }, { "大正", 1911 }, { "昭和", 1925 }, { "平成", 1988 }, { "令和", 2018 } };
+    for (size_t i = 0; i < h.m_lines.size(); ++i) {
+        const HistoryLine& r = h.m_lines[i];
+        const ShownFields shown = ReadShownFields(lines[i]);
+        const std::string strEraYear =
+            std::string(r.pszEra) + (r.nEraYear == 1 ? std::string("元") : std::to_string(r.nEraYear)) + "年";
+        bool bEraFits = false;
+        for (const auto& era : eras)
+            bEraFits = bEraFits || (r.pszEra == std::string(era.pszEra) && r.nEraYear == r.nYear - era.nOffset);
+        if (shown.strYear != std::to_string(r.nYear) || shown.strEraYear != strEraYear || !bEraFits
+            || shown.strMonth != (r.nMonth ? std::to_string(r.nMonth) : "")
+            || shown.strEvent != r.strEvent.GetString() || shown.strAge != (r.bAge ? std::to_string(r.nAge) : "")
+            || r.nStage < STAGE_ELEMENTARY || r.nStage > STAGE_DOCTOR)
+            return "record: " + lines[i];
+    }
+    const PresentAge& age = h.m_presentAge;
+    if (lines.back() != "現在の年齢は" + std::to_string(age.nYears) + "歳と" + std::to_string(age.nDays) + "日です。")
+        return "present age: " + lines.back();
+    return "";
+}
+
 // Empty when the history MakeHistory just computed is well formed.
 inline std::string HistoryFault(const CHistoryData& h)
 {
     const std::string strAgeFault = AgeSentenceFault(h);
     if (!strAgeFault.empty())
         return strAgeFault;
+    const std::string strRecordFault = RecordFault(h);
+    if (!strRecordFault.empty())
+        return strRecordFault;
     const std::vector<std::string> lines = SplitLines(h.m_strHistoryText);
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         const std::string strFault = LineFault(lines[i]);
@@ -107,7 +183,10 @@ inline std::string HistoryFault(const CHistoryData& h)
     while (true) {
         const StageData& stage = h.Stage(nStage);
         const std::string strStage = "stage " + std::to_string(nStage) + ": ";
-        if (stage.strText.IsEmpty())
+        bool bLines = false;
+        for (const HistoryLine& line : h.m_lines)
+            bLines = bLines || line.nStage == nStage;
+        if (!bLines)
             return strStage + "no text";
         if (stage.nEntryMonth < 1 || stage.nEntryMonth > 12 || stage.nExitMonth < 1 || stage.nExitMonth > 12)
             return strStage + "month";

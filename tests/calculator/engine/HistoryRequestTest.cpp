@@ -450,3 +450,129 @@ TEST(HistoryRequestTest, LeaveSweep)
         }
     }
 }
+
+namespace {
+
+// Sets one input away from its default: a count, a special case, the age or
+// a list choice. Each course is set to the one that changes most.
+void SetInput(HistoryRequest& r, int nInput)
+{
+    if (nInput < INPUT_REPEAT)
+        r.nRetakeYears[nInput - INPUT_RETAKE] = 1;
+    else if (nInput < INPUT_OPTION)
+        r.nRepeatYears[nInput - INPUT_REPEAT] = 1;
+    else if (nInput < INPUT_SHOW_AGE)
+        r.bOptions[nInput - INPUT_OPTION] = TRUE;
+    else if (nInput == INPUT_SHOW_AGE)
+        r.bShowAge = TRUE;
+    else if (nInput == INPUT_HIGH_SCHOOL_COURSE)
+        r.nHighSchoolCourse = 3; // 7年制(高専+専攻科)
+    else if (nInput == INPUT_VOCATIONAL_COURSE)
+        r.nVocationalCourse = 3; // 4年制
+    else if (nInput == INPUT_UNIVERSITY_COURSE)
+        r.nUniversityCourse = 2; // 6年制(医学部)
+    else if (nInput == INPUT_PATH)
+        r.nPath = 6; // 専門学校から大学へ進学
+}
+
+// The history text of a request, or the refusal.
+std::string HistoryOf(const HistoryRequest& request)
+{
+    CHistoryData history;
+    const int nRefusal = ApplyRequest(request, history);
+    if (nRefusal != REFUSAL_NONE)
+        return "refused " + std::to_string(nRefusal);
+    return history.MakeHistory().GetString();
+}
+
+} // namespace
+
+// Every final level, every outcome: an input the final level does not offer
+// leaves the history exactly as without it, and one it offers is applied.
+TEST(HistoryRequestTest, AnInputTheFinalLevelDoesNotOfferChangesNothing)
+{
+    FixedToday today(2030, 6, 1);
+    for (int nLevel = 0; nLevel < LEVEL_COUNT; ++nLevel) {
+        for (int nOutcome : { 0, 1, 5, 13 }) {
+            HistoryRequest plain;
+            plain.nBirthYear = 1980;
+            plain.nBirthMonth = 5;
+            plain.nBirthDay = 5;
+            plain.nFinalLevel = nLevel;
+            plain.nOutcome = nOutcome;
+            const std::string strPlain = HistoryOf(plain);
+            for (int nInput = 0; nInput < INPUT_COUNT; ++nInput) {
+                if (IsOffered(nLevel, nInput))
+                    continue;
+                HistoryRequest greyed = plain;
+                SetInput(greyed, nInput);
+                EXPECT_EQ(HistoryOf(greyed), strPlain) << LEVEL_NAMES[nLevel] << " " << OUTCOME_NAMES[nOutcome]
+                                                       << " input " << nInput;
+            }
+        }
+    }
+}
+
+// The final level 大学 with the university's last year skipped, as a request
+// kept from 大学院修士 brings it: the university still takes four years.
+TEST(HistoryRequestTest, SkippingTheUniversitysLastYearActsOnlyOnTheWayToGraduateSchool)
+{
+    const struct
+    {
+        int nLevel;
+        int nUniversityMonths;
+    } cases[] = {
+        { 5, 48 }, // 大学: not offered
+        { 6, 36 }, // 大学院修士
+        { 7, 36 }, // 大学院博士
+    };
+    for (const auto& c : cases) {
+        const Applied a = Apply([&](HistoryRequest& r) {
+            r.nFinalLevel = c.nLevel;
+            r.bOptions[OPTION_SKIP_UNIVERSITY_LAST_YEAR] = TRUE;
+        });
+        ASSERT_EQ(a.nRefusal, REFUSAL_NONE);
+        EXPECT_EQ(a.history.Stage(STAGE_UNIVERSITY).nMonths, c.nUniversityMonths) << LEVEL_NAMES[c.nLevel];
+    }
+}
+
+// What the window greys out, by final level: the offers that differ between
+// neighbouring levels.
+TEST(HistoryRequestTest, WhatEachFinalLevelOffers)
+{
+    const struct
+    {
+        int nInput;
+        const char* pszLevels; // '1' where final level i offers it
+    } cases[] = {
+        { INPUT_RETAKE + STAGE_ELEMENTARY - 1, "11111111" },
+        { INPUT_REPEAT + STAGE_JUNIOR_HIGH - 1, "01111111" },
+        { INPUT_RETAKE + STAGE_HIGH_SCHOOL - 1, "00111111" },
+        { INPUT_RETAKE + STAGE_JUNIOR_COLLEGE - 1, "00010111" },
+        { INPUT_REPEAT + STAGE_VOCATIONAL - 1, "00001111" },
+        { INPUT_RETAKE + STAGE_UNIVERSITY - 1, "00000111" },
+        { INPUT_REPEAT + STAGE_MASTER - 1, "00000011" },
+        { INPUT_RETAKE + STAGE_DOCTOR - 1, "00000001" },
+        { INPUT_OPTION + OPTION_ELEMENTARY_TRANSFER, "11111111" },
+        { INPUT_OPTION + OPTION_JUNIOR_HIGH_TRANSFER, "01111111" },
+        { INPUT_OPTION + OPTION_SKIP_HIGH_SCHOOL_LAST_YEAR, "00111111" },
+        { INPUT_OPTION + OPTION_UNIVERSITY_AUTUMN, "00000111" },
+        { INPUT_OPTION + OPTION_UNIVERSITY_HALF_YEAR, "00000111" },
+        { INPUT_OPTION + OPTION_SKIP_UNIVERSITY_LAST_YEAR, "00000011" },
+        { INPUT_OPTION + OPTION_GRADUATE_AUTUMN, "00000011" },
+        { INPUT_OPTION + OPTION_DOCTOR_DIRECT, "00000001" },
+        { INPUT_OPTION + OPTION_SHORTEN_MASTER, "00000011" },
+        { INPUT_OPTION + OPTION_SHORTEN_DOCTOR, "00000001" },
+        { INPUT_SHOW_AGE, "11111111" },
+        { INPUT_HIGH_SCHOOL_COURSE, "00111111" },
+        { INPUT_VOCATIONAL_COURSE, "00001111" },
+        { INPUT_UNIVERSITY_COURSE, "00000111" },
+        { INPUT_PATH, "00000111" },
+    };
+    for (const auto& c : cases) {
+        std::string strLevels;
+        for (int nLevel = 0; nLevel < LEVEL_COUNT; ++nLevel)
+            strLevels += IsOffered(nLevel, c.nInput) ? '1' : '0';
+        EXPECT_EQ(strLevels, c.pszLevels) << "input " << c.nInput;
+    }
+}

@@ -114,3 +114,25 @@ TEST_F(SettingsTest, RestoredFinalLevelEnablesItsControls)
     EXPECT_FALSE(IsEnabled(IDC_UNIVERSITY_COURSE));
     EXPECT_FALSE(IsEnabled(IDC_PATH));
 }
+
+// A box ticked for 大学院修士 and greyed by going back to 大学 stays ticked
+// and is stored, but the history is the one without it, also after a restart.
+TEST_F(SettingsTest, AGreyedBoxIsKeptButChangesNothing)
+{
+    Calculate();
+    const CString strPlain = Text(IDC_HISTORY);
+    Select(IDC_FINAL_LEVEL, 6);
+    SetCheck(IDC_SKIP_UNIVERSITY_LAST_YEAR, true);
+    Select(IDC_FINAL_LEVEL, 5);
+    for (int nStart = 0; nStart < 2; ++nStart) {
+        SCOPED_TRACE(nStart == 0 ? "chosen" : "restarted");
+        EXPECT_FALSE(IsEnabled(IDC_SKIP_UNIVERSITY_LAST_YEAR));
+        EXPECT_TRUE(IsChecked(IDC_SKIP_UNIVERSITY_LAST_YEAR));
+        Calculate();
+        EXPECT_EQ(Text(IDC_HISTORY), strPlain);
+        const std::optional<std::string> stateFile = ReadBytes(kStateFile);
+        ASSERT_TRUE(stateFile.has_value());
+        EXPECT_NE(stateFile->find("\r\n大学最終学年を飛び越えて大学院へ=1\r\n"), std::string::npos);
+        Restart();
+    }
+}
