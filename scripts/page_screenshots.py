@@ -1,6 +1,9 @@
 #!/usr/bin/python3
-"""Pictures of kesvar.html for the README, at a desktop width and at 360 px,
-taken in Debian's headless Chromium: the defaults with ages shown.
+"""Pictures of kesvar.html for the README, taken in Debian's headless
+Chromium with the defaults and ages shown: at a desktop width, the first
+screen of a 360 x 740 phone in both colour schemes, its 履歴書の形 section
+opened with two schools named, and the page as printed on A4 (794 CSS px
+wide).
 
     /usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs
 """
@@ -17,19 +20,40 @@ Kesvar.ready.then(() => requestAnimationFrame(() => done(true)));
 """
 
 
-def shoot(html, out, width, mobile):
+# The résumé section opened at the top of the screen, with names typed.
+RESUME = """
+document.getElementById('resume').open = true;
+for (const [id, name] of [['school-高校', '東京都立○○高等学校'], ['school-大学', '○○大学　経済学部']]) {
+  const field = document.getElementById(id);
+  field.value = name;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}
+document.getElementById('resume').scrollIntoView();
+"""
+
+
+def shoot(html, out, width, height=None, mobile=False, media=None, script=None):
+    """height None: the whole page. media: emulated features and media type.
+    script: run on the page before the picture."""
     browser = Browser(width=width, height=900)
     try:
         driver = browser.driver
+        if media:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", media)
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height or 900, "deviceScaleFactor": 1, "mobile": mobile})
         driver.get(html.as_uri())
         driver.execute_async_script(SETTLED)
         driver.execute_script("localStorage.clear()")
         driver.get(html.as_uri())
         driver.execute_async_script(SETTLED)
-        driver.find_element("xpath", "//label[normalize-space()='年齢を表示する']/input").click()
-        height = driver.execute_script("return document.documentElement.scrollHeight")
-        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
+        driver.execute_script("document.getElementById('option-10').click()")
+        if script:
+            driver.execute_script(script)
+        if height is None:
+            height = driver.execute_script("return document.documentElement.scrollHeight")
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
         driver.execute_async_script(SETTLED)
         driver.save_screenshot(str(out))
         driver.execute_script("localStorage.clear()")
@@ -41,8 +65,12 @@ def shoot(html, out, width, mobile):
 def main():
     html = Path(sys.argv[1]).resolve()
     docs = Path(sys.argv[2])
-    shoot(html, docs / "kesvar-web.png", 1100, False)
-    shoot(html, docs / "kesvar-web-360.png", 360, True)
+    dark = {"features": [{"name": "prefers-color-scheme", "value": "dark"}]}
+    shoot(html, docs / "kesvar-web.png", 1100)
+    shoot(html, docs / "kesvar-web-360.png", 360, 740, mobile=True)
+    shoot(html, docs / "kesvar-web-360-dark.png", 360, 740, mobile=True, media=dark)
+    shoot(html, docs / "kesvar-web-resume.png", 360, 740, mobile=True, script=RESUME)
+    shoot(html, docs / "kesvar-web-print.png", 794, media={"media": "print"})
 
 
 if __name__ == "__main__":

@@ -53,6 +53,19 @@ bool ReadOptions(const std::vector<CString>& args, RequestTexts& texts, CString&
     return true;
 }
 
+// A year of 1 to 4 digits; 0 for anything else.
+int ReadShortYear(const char* pszYear)
+{
+    int nYear = 0;
+    int nDigits = 0;
+    for (const char* p = pszYear; *p; ++p, ++nDigits) {
+        if (*p < '0' || *p > '9' || nDigits == 4)
+            return 0;
+        nYear = nYear * 10 + (*p - '0');
+    }
+    return nYear;
+}
+
 // strBirthReason: why a birth date of the right form cannot be one.
 std::string AnswerOf(const CalculationResult& result, const CString& strError, bool bBirthInvalid,
                      const CString& strBirthReason)
@@ -207,6 +220,39 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarChoices()
 EMSCRIPTEN_KEEPALIVE const char* KesvarConvertEra(const char* pszYear, int nEra)
 {
     g_strAnswer = ConvertEraYear(pszYear, nEra).GetString();
+    return g_strAnswer.c_str();
+}
+
+// The Western year of a year typed in calendar nEra (0 to 3) and every era
+// year it has, as JSON: { "year": 1989, "eras": [{ "name": "昭和", "year": 64 },
+// ...] }. An era year the era never reached, a year before the first era, an
+// empty or zero one give { "year": null, "eras": [] }.
+EMSCRIPTEN_KEEPALIVE const char* KesvarEraYears(const char* pszYear, int nEra)
+{
+    const int nTyped = ReadShortYear(pszYear);
+    const bool bWestern = nEra <= 0 || nEra >= ERA_COUNT;
+    const int nYear = nTyped + (bWestern ? 0 : ERA_OFFSETS[nEra]);
+    HistoryLines::EraYear eras[2];
+    int nEras = nTyped > 0 ? HistoryLines::ErasOfYear(nYear, eras) : 0;
+    bool bReached = bWestern;
+    for (int i = 0; i < nEras; ++i)
+        bReached = bReached || (eras[i].nYear == nTyped && CString(eras[i].pszName) == ERA_NAMES[nEra]);
+    if (!bReached)
+        nEras = 0;
+    JsonText json;
+    json.BeginObject();
+    json.Key("year");
+    nEras > 0 ? json.Number(nYear) : json.Null();
+    json.Key("eras").BeginArray();
+    for (int i = 0; i < nEras; ++i) {
+        json.BeginObject();
+        json.Key("name").String(eras[i].pszName);
+        json.Key("year").Number(eras[i].nYear);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    g_strAnswer = json.Text();
     return g_strAnswer.c_str();
 }
 

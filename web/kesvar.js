@@ -8,31 +8,68 @@ const Kesvar = (() => {
   let choices = null;
 
   // Request keys and the options they become; the value goes as typed.
-  const SINGLE = {
-    birth: "--birth", final: "--final", outcome: "--outcome",
-    highSchool: "--high-school", vocational: "--vocational", university: "--university",
-    path: "--path", today: "--today", calendar: "--calendar", from: "--from",
-  };
-  const COUNTS = { retake: "--retake", repeat: "--repeat", leave: "--leave" };
+  const SINGLE = new Map([
+    ["birth", "--birth"], ["final", "--final"], ["outcome", "--outcome"],
+    ["highSchool", "--high-school"], ["vocational", "--vocational"], ["university", "--university"],
+    ["path", "--path"], ["today", "--today"], ["calendar", "--calendar"], ["from", "--from"],
+  ]);
+  // Numbers by stage: the option, how the object is written and the range,
+  // for the messages.
+  const COUNTS = new Map([
+    ["retake", { option: "--retake", form: '段階ごとの回数を { "大学": 1 } の形で', max: 99 }],
+    ["repeat", { option: "--repeat", form: '段階ごとの回数を { "大学": 1 } の形で', max: 99 }],
+    ["leave", { option: "--leave", form: '段階ごとの月数を { "大学": 6 } の形で', max: 120 }],
+  ]);
 
-  // The option texts of a request, or an error message.
+  const isRecord = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
+
+  // A text as kesvar-cli reads it; a list's number may be a number too.
+  function singleText(key, value) {
+    if (typeof value === "string") return { text: value };
+    if (key === "path" && Number.isInteger(value)) return { text: String(value) };
+    return { error: key === "path" ? "path: 文字列か整数を指定してください" : `${key}: 文字列を指定してください` };
+  }
+
+  // The option texts of a request, or an error message. Only the request's
+  // own keys count, so that no name an object inherits can pass for one.
+  // Without a day, today is the browser's.
   function argumentsOf(request) {
+    if (request === undefined || request === null) return argumentsOf({});
+    if (!isRecord(request)) return { error: "計算の条件はオブジェクトで指定してください" };
     const args = [];
-    for (const [key, value] of Object.entries(request ?? {})) {
+    if (request.today === undefined || request.today === null || !Object.hasOwn(request, "today")) {
+      args.push("--today", browserToday());
+    }
+    for (const [key, value] of Object.entries(request)) {
       if (value === undefined || value === null) continue;
-      if (key in SINGLE) {
-        args.push(SINGLE[key], String(value));
-      } else if (key in COUNTS) {
-        if (typeof value !== "object") return { error: `${key}: 段階ごとの回数を { "大学": 1 } の形で指定してください` };
-        for (const [level, count] of Object.entries(value)) args.push(COUNTS[key], `${level}=${count}`);
+      if (SINGLE.has(key)) {
+        const { text, error } = singleText(key, value);
+        if (error) return { error };
+        args.push(SINGLE.get(key), text);
+      } else if (COUNTS.has(key)) {
+        const { option, form, max } = COUNTS.get(key);
+        if (!isRecord(value)) return { error: `${key}: ${form}指定してください` };
+        for (const [level, count] of Object.entries(value)) {
+          if (!Number.isInteger(count)) return { error: `${key}.${level}: 0 から ${max} までの整数を指定してください` };
+          args.push(option, `${level}=${count}`);
+        }
       } else if (key === "options") {
-        if (!Array.isArray(value)) return { error: "options: 項目名の配列を指定してください" };
-        for (const label of value) args.push("--option", String(label));
-      } else if (key === "ages" || key === "heading") {
-        if (value) args.push(`--${key}`);
+        if (!Array.isArray(value) || !value.every((label) => typeof label === "string")) {
+          return { error: "options: 項目名(文字列)の配列を指定してください" };
+        }
+        for (const label of value) args.push("--option", label);
+      } else if (key === "ages") {
+        if (typeof value !== "boolean") return { error: "ages: true か false を指定してください" };
+        if (value) args.push("--ages");
+      } else if (key === "heading") {
+        if (typeof value !== "boolean") return { error: "heading: true か false を指定してください" };
+        if (value) args.push("--heading");
       } else if (key === "schools") {
-        if (typeof value !== "object") return { error: `${key}: 段階ごとの学校名を { "高校": "…" } の形で指定してください` };
-        for (const [level, name] of Object.entries(value)) args.push("--school", `${level}=${name}`);
+        if (!isRecord(value)) return { error: `${key}: 段階ごとの学校名を { "高校": "…" } の形で指定してください` };
+        for (const [level, name] of Object.entries(value)) {
+          if (typeof name !== "string") return { error: `${key}.${level}: 文字列を指定してください` };
+          args.push("--school", `${level}=${name}`);
+        }
       } else {
         return { error: `不明な項目です: ${key}` };
       }
@@ -84,7 +121,7 @@ const Kesvar = (() => {
   }
 
   function calculate(request) {
-    const { args, error } = argumentsOf({ ...request, today: request?.today ?? browserToday() });
+    const { args, error } = argumentsOf(request);
     if (error) return { text: "", lines: [], presentAge: "", csv: "", error };
     const bytes = packArguments(args);
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarCalculate(pointer, bytes.length))));
@@ -104,10 +141,18 @@ const Kesvar = (() => {
     return withBytes(encoder.encode(String(year)), (pointer) => answer(engine._KesvarConvertEra(pointer, era)));
   }
 
+  // The Western year of a year typed in calendar `era` and the era years it
+  // has: { year: 1989, eras: [{ name: "昭和", year: 64 }, ...] }; year null
+  // when no era reached it.
+  function eraYears(year, era) {
+    return JSON.parse(withBytes(encoder.encode(String(year)), (pointer) => answer(engine._KesvarEraYears(pointer, era))));
+  }
+
   const api = {
     calculate,
     resume,
     convertEra,
+    eraYears,
     get choices() { return choices; },
   };
   // Compiled at once from the bytes in this page; ready after its start-up.
@@ -125,11 +170,38 @@ window.Kesvar = Kesvar;
   const STORAGE_KEY = "kesvar.inputs";
   const $ = (id) => document.getElementById(id);
   const form = $("inputs");
+  const wide = window.matchMedia("(min-width: 700px)");
+
+  const COURSE_IDS = ["highSchool", "vocational", "university", "path"];
+
+  // What a final level enables, from the engine's table: by kind and stage
+  // the counts, by label the options, by id the lists. The months of leave
+  // of a stage go with its counts.
+  function enabledFor(level) {
+    const on = (levels) => levels.includes(level);
+    const { offers } = choices;
+    return {
+      counts: { retake: offers.retake.map(on), repeat: offers.repeat.map(on), leave: offers.retake.map(on) },
+      options: offers.options.map(on),
+      showAge: on(offers.showAge[0]),
+      courses: Object.fromEntries(COURSE_IDS.map((id) => [id, on(offers[id][0])])),
+    };
+  }
 
   const LISTS = { era: "eras", final: "levels", outcome: "outcomes", highSchool: "highSchool",
     vocational: "vocational", university: "university", path: "paths" };
   const DATE_IDS = ["year", "month", "day"];
   const BIRTH_ERROR = "生年月日が正しい日付ではありません。";
+  // A date field's value that more typing may still make a valid date.
+  const UNFINISHED = { year: /^\d{0,3}$/, month: /^[01]?$/, day: /^[0-3]?$/ };
+  // What is counted by stage: the request's key, the labels in the choices,
+  // the unit and the digits a value may have.
+  const COUNT_KINDS = [
+    { kind: "retake", labels: "retakeLabels", unit: "回", digits: 2 },
+    { kind: "repeat", labels: "repeatLabels", unit: "回", digits: 2 },
+    { kind: "leave", labels: "leaveLabels", unit: "か月", digits: 3 },
+  ];
+  const unitOf = (kind) => COUNT_KINDS.find((count) => count.kind === kind).unit;
 
   let choices = null;
   let last = null;
@@ -138,45 +210,41 @@ window.Kesvar = Kesvar;
     select.replaceChildren(...texts.map((text, i) => new Option(text, String(i))));
   }
 
+  function countField(kind, stage, label, unit, digits) {
+    const id = `${kind}-${stage + 1}`;
+    const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: label });
+    const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: digits });
+    input.dataset.count = kind;
+    input.dataset.stage = String(stage);
+    const unitText = Object.assign(document.createElement("span"), { className: "count-unit", textContent: unit });
+    unitText.setAttribute("aria-hidden", "true");
+    return [caption, input, unitText];
+  }
+
+  function checkBox(id, text) {
+    const input = Object.assign(document.createElement("input"), { type: "checkbox", id });
+    const label = document.createElement("label");
+    label.append(input, text);
+    return label;
+  }
+
   function buildControls() {
     for (const [id, list] of Object.entries(LISTS)) fillSelect($(id), choices[list]);
     fillSelect($("converter-era"), choices.eras);
-    const grid = $("count-grid");
-    choices.retakeLabels.forEach((retake, i) => {
-      for (const [kind, label] of [["retake", retake], ["repeat", choices.repeatLabels[i]]]) {
-        const id = `${kind}-${i + 1}`;
-        const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: label });
-        const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: 2 });
-        input.dataset.count = kind;
-        input.dataset.stage = String(i);
-        const times = Object.assign(document.createElement("span"), { className: "times", textContent: "回" });
-        times.setAttribute("aria-hidden", "true");
-        grid.append(caption, input, times);
-      }
-      // Months of leave, from the first stage that has them.
-      const leave = choices.leaveLabels[i - (choices.retakeLabels.length - choices.leaveLabels.length)];
-      if (leave) {
-        const id = `leave-${i + 1}`;
-        const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: "休学(月)" });
-        const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: 3 });
-        input.setAttribute("aria-label", `${leave}(月)`);
-        input.dataset.count = "leave";
-        input.dataset.stage = String(i);
-        grid.append(caption, input);
+    choices.levels.forEach((_, stage) => {
+      for (const { kind, labels, unit, digits } of COUNT_KINDS) {
+        // A kind's labels start at the first stage that has it.
+        const label = choices[labels][stage - (choices.levels.length - choices[labels].length)];
+        if (label) $("count-grid").append(...countField(kind, stage, label, unit, digits));
       }
     });
-    const list = $("option-list");
-    [...choices.options, choices.showAge].forEach((text, i) => {
-      const input = Object.assign(document.createElement("input"), { type: "checkbox", id: `option-${i}` });
-      const label = document.createElement("label");
-      label.append(input, text);
-      list.append(label);
-    });
+    [...choices.options, choices.showAge].forEach((text, i) => $("option-list").append(checkBox(`option-${i}`, text)));
   }
 
-  const countInputs = () => form.querySelectorAll("input[data-count]");
+  const countInputs = () => [...form.querySelectorAll("input[data-count]")];
   const optionInputs = () => choices.options.map((_, i) => $(`option-${i}`));
   const showAgeInput = () => $(`option-${choices.options.length}`);
+  const captionOf = (element) => element.labels[0].textContent;
 
   function setDefaults() {
     for (const id of Object.keys(LISTS)) $(id).value = String(choices.defaults[id]);
@@ -194,6 +262,7 @@ window.Kesvar = Kesvar;
     return state;
   }
 
+  // A stored value the list does not hold as written leaves the list's default.
   function applyState(state) {
     for (const [id, value] of Object.entries(state)) {
       const element = $(id);
@@ -201,9 +270,9 @@ window.Kesvar = Kesvar;
       if (element.type === "checkbox") {
         element.checked = value === true;
       } else if (element.tagName === "SELECT") {
-        if (typeof value === "string" && element.options[Number(value)]) element.value = value;
-      } else if (typeof value === "string" && /^\d{0,4}$/.test(value)) {
-        element.value = value.slice(0, element.maxLength > 0 ? element.maxLength : 4);
+        if (typeof value === "string" && [...element.options].some((option) => option.value === value)) element.value = value;
+      } else if (typeof value === "string" && (/^\d*$/.test(value) || (id === "year" && value === "元"))) {
+        element.value = value.slice(0, element.maxLength);
       }
     }
   }
@@ -225,6 +294,8 @@ window.Kesvar = Kesvar;
     }
   }
 
+  const choiceText = (id) => choices[LISTS[id]][Number($(id).value)];
+
   // The birth date as kesvar-cli reads it: 1980/1/1, or 昭和55年1月1日.
   function birthText() {
     const era = Number($("era").value);
@@ -233,17 +304,16 @@ window.Kesvar = Kesvar;
   }
 
   function requestFromForm() {
-    const text = (id) => choices[LISTS[id]][Number($(id).value)];
     const request = {
-      birth: birthText(), final: text("final"), outcome: text("outcome"),
-      highSchool: text("highSchool"), vocational: text("vocational"), university: text("university"),
-      path: Number($("path").value), retake: {}, repeat: {}, leave: {},
+      birth: birthText(), final: choiceText("final"), outcome: choiceText("outcome"),
+      highSchool: choiceText("highSchool"), vocational: choiceText("vocational"),
+      university: choiceText("university"), path: Number($("path").value), retake: {}, repeat: {}, leave: {},
       options: choices.options.filter((_, i) => optionInputs()[i].checked),
       ages: showAgeInput().checked,
     };
     // An empty count is 0, as in the window.
     for (const input of countInputs()) {
-      if (input.value !== "") request[input.dataset.count][choices.levels[Number(input.dataset.stage)]] = input.value;
+      request[input.dataset.count][choices.levels[Number(input.dataset.stage)]] = Number(input.value);
     }
     return request;
   }
@@ -251,50 +321,128 @@ window.Kesvar = Kesvar;
   // Inputs the final level does not offer (the engine's table) are disabled;
   // they keep their values.
   function applyEnableRule() {
-    const level = Number($("final").value);
-    const offers = choices.offers;
-    const enable = (element, levels) => { element.disabled = !levels.includes(level); };
-    for (const input of countInputs()) enable(input, offers[input.dataset.count][Number(input.dataset.stage)]);
-    optionInputs().forEach((input, i) => enable(input, offers.options[i]));
-    for (const id of ["highSchool", "vocational", "university", "path"]) enable($(id), offers[id][0]);
+    const enabled = enabledFor(Number($("final").value));
+    for (const input of countInputs()) {
+      input.disabled = !enabled.counts[input.dataset.count][Number(input.dataset.stage)];
+    }
+    optionInputs().forEach((input, i) => { input.disabled = !enabled.options[i]; });
+    showAgeInput().disabled = !enabled.showAge;
+    for (const [id, on] of Object.entries(enabled.courses)) $(id).disabled = !on;
   }
 
-  function showResult(result) {
-    last = result;
+  // The folded sections: each one's line of what is set inside, and whether
+  // that differs from the defaults. Disabled inputs do not count.
+  const SECTIONS = {
+    counts() {
+      const set = countInputs().filter((input) => !input.disabled && Number(input.value) > 0);
+      const text = (input) => `${captionOf(input)}${Number(input.value)}${unitOf(input.dataset.count)}`;
+      return { text: set.map(text).join("、") || "なし", changed: set.length > 0 };
+    },
+    courses() {
+      const set = ["highSchool", "vocational", "university"]
+        .filter((id) => !$(id).disabled && $(id).value !== String(choices.defaults[id]));
+      return { text: set.map((id) => `${captionOf($(id)).replace(/は$/, "")} ${choiceText(id)}`).join("、") || "標準",
+        changed: set.length > 0 };
+    },
+    "path-section"() {
+      if ($("path").disabled) return { text: "―", changed: false };
+      return { text: choiceText("path"), changed: $("path").value !== String(choices.defaults.path) };
+    },
+    special() {
+      const set = [...optionInputs(), showAgeInput()].filter((input) => !input.disabled && input.checked);
+      return { text: set.map(captionOf).join("、") || "なし", changed: set.length > 0 };
+    },
+  };
+
+  const setText = (element, text) => { if (element.textContent !== text) element.textContent = text; };
+
+  function summarise() {
+    const lines = [`生年月日: ${birthText()}　最終学歴: ${choiceText("final")}${$("particle").textContent}${choiceText("outcome")}`];
+    for (const [id, summary] of Object.entries(SECTIONS)) {
+      const { text } = summary();
+      setText($(id).querySelector(".summary-text"), text);
+      lines.push(`${$(id).querySelector("h2").textContent}: ${text}`);
+    }
+    // What printing shows in place of the inputs, a line each.
+    const print = $("print-inputs");
+    if (print.childElementCount !== lines.length) {
+      print.replaceChildren(...lines.map(() => document.createElement("p")));
+    }
+    lines.forEach((line, i) => setText(print.children[i], line));
+  }
+
+  // Folded on a phone unless something is set inside; always open beside the history.
+  function openSections() {
+    for (const [id, summary] of Object.entries(SECTIONS)) $(id).open = wide.matches || summary().changed;
+  }
+
+  // While a date field is being typed, a value more digits may complete is no error yet.
+  function dateUnfinished() {
+    const field = document.activeElement;
+    return Boolean(field) && Object.hasOwn(UNFINISHED, field.id) && UNFINISHED[field.id].test(field.value);
+  }
+
+  // The screen reader hears the new first and last lines, or the message.
+  function announce(result) {
+    const lines = result.lines.map((line) => line.text);
+    const text = result.error !== null ? $("refusal").textContent
+      : [lines[0], lines.length > 1 ? lines[lines.length - 1] : null].filter(Boolean).join(" … ");
+    setText($("announcement"), text);
+  }
+
+  function showResult(result, quiet) {
     const birthError = result.error !== null && result.invalid === "birth";
-    for (const id of DATE_IDS) $(id).setAttribute("aria-invalid", String(birthError));
-    $("birth-error").hidden = !birthError;
+    if (birthError && dateUnfinished()) return;
+    last = result;
+    for (const id of DATE_IDS) {
+      $(id).setAttribute("aria-invalid", String(birthError));
+      if (birthError) $(id).setAttribute("aria-describedby", "birth-error");
+      else $(id).removeAttribute("aria-describedby");
+    }
+    $("birth-error").classList.toggle("shown", birthError);
     $("history").hidden = result.error !== null;
     $("refusal").hidden = result.error === null;
     if (result.error === null) $("history").textContent = result.text;
     else $("refusal").textContent = birthError ? result.birthReason || BIRTH_ERROR : result.error;
     for (const id of ["copy", "save-text", "save-csv"]) $(id).disabled = result.error !== null;
-    $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
+    if (!quiet) announce(result);
   }
 
-  function recalculate() {
+  function recalculate(quiet) {
+    $("particle").textContent = $("outcome").value === "0" ? "に" : "を";
     const request = requestFromForm();
-    showResult(Kesvar.calculate(request));
+    showResult(Kesvar.calculate(request), quiet);
+    summarise();
     $("status").textContent = "";
     document.dispatchEvent(new CustomEvent("kesvar:request", { detail: request }));
   }
 
   // Digits only, as in the window's number edits; full-width ones, as a
-  // Japanese input method types them, become plain.
+  // Japanese input method types them, become plain. An era's year may be 元.
   function keepDigits(input, others) {
     const plain = input.value.replace(/[０-９]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xFEE0));
     const kept = plain.replace(others, "");
     if (kept !== input.value) input.value = kept;
   }
 
+  function fieldChanged(target) {
+    if (target.tagName === "INPUT" && target.type !== "checkbox") {
+      keepDigits(target, target.id === "year" && $("era").value !== "0" ? /[^\d元]/g : /\D/g);
+    }
+    if (target.id === "final") applyEnableRule();
+    recalculate(false);
+    save();
+  }
+
   function onInput(event) {
     // Mid-composition the text is not typed yet; its end brings a change.
     if (event.isComposing) return;
-    const target = event.target;
-    if (target.tagName === "INPUT" && target.type !== "checkbox") keepDigits(target, /\D/g);
-    if (target.id === "final") applyEnableRule();
-    recalculate();
-    save();
+    fieldChanged(event.target);
+  }
+
+  // Leaving a date field shows an error its unfinished value was spared.
+  function onFocusOut(event) {
+    if (DATE_IDS.includes(event.target.id)) recalculate(false);
   }
 
   function download(name, text, type) {
@@ -325,17 +473,28 @@ window.Kesvar = Kesvar;
     if (!window.confirm("入力値をリセットします。よろしいですか？")) return;
     setDefaults();
     applyEnableRule();
-    recalculate();
+    recalculate(false);
     save();
   }
 
+  function tableRow(name, value) {
+    const row = document.createElement("tr");
+    row.append(Object.assign(document.createElement("th"), { scope: "row", textContent: name }),
+      Object.assign(document.createElement("td"), { textContent: value }));
+    return row;
+  }
+
+  // The typed year in the calendars in force that year; nothing for a year no era reached.
   function convert() {
-    $("converter-result").textContent = Kesvar.convertEra($("converter-year").value, Number($("converter-era").value));
+    const { year, eras } = Kesvar.eraYears($("converter-year").value, Number($("converter-era").value));
+    const rows = year === null ? [] : [tableRow("西暦", `${year}年`),
+      ...eras.map((era) => tableRow(era.name, era.year === 1 ? "元年" : `${era.year}年`))];
+    $("converter-result").replaceChildren(...rows);
   }
 
   function onConverterInput(event) {
     if (event.isComposing) return;
-    if (event.target.tagName === "INPUT") keepDigits(event.target, /[^\d-]/g);
+    if (event.target.tagName === "INPUT") keepDigits(event.target, /\D/g);
     convert();
   }
 
@@ -345,12 +504,17 @@ window.Kesvar = Kesvar;
     setDefaults();
     restore();
     applyEnableRule();
-    recalculate();
+    recalculate(true);
+    openSections();
     performance.mark("kesvar-first-history");
     // Lists report a choice by keyboard or script with "change" alone.
     form.addEventListener("input", onInput);
     form.addEventListener("change", onInput);
+    // An input method's last "input" may still be marked as composing.
+    form.addEventListener("compositionend", (event) => fieldChanged(event.target));
+    form.addEventListener("focusout", onFocusOut);
     form.addEventListener("submit", (event) => event.preventDefault());
+    wide.addEventListener("change", openSections);
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
@@ -358,6 +522,7 @@ window.Kesvar = Kesvar;
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);
+    $("converter").addEventListener("compositionend", onConverterInput);
     convert();
   });
 })();
@@ -475,14 +640,36 @@ window.Kesvar = Kesvar;
     $("resume-status").textContent = message;
   }
 
+  // The folded section's line: the calendar, the start and the switches.
+  function summarise() {
+    const parts = [$("resume-calendar").value, $("resume-from").selectedOptions[0].textContent];
+    if ($("resume-heading").checked) parts.push("見出しあり");
+    if ($("resume-print").checked) parts.push("印刷はこの形");
+    $("resume-summary").textContent = parts.join("・");
+  }
+
   function onChange() {
     update();
     save();
+    summarise();
     $("resume-status").textContent = "";
   }
 
   buildNameFields();
   restore();
+  summarise();
+  // As the other sections: folded on a phone unless set, open on a wide screen.
+  const wide = matchMedia("(min-width: 700px)");
+  const changed = () => $("resume-calendar").value !== "西暦" || $("resume-from").value !== "小学校"
+    || !$("resume-heading").checked || $("resume-print").checked
+    || [...document.querySelectorAll(".resume-school input")].some((input) => input.value);
+  const openSection = () => { $("resume").open = wide.matches || changed(); };
+  openSection();
+  wide.addEventListener("change", openSection);
+  // A folded form chosen for printing prints unfolded.
+  window.addEventListener("beforeprint", () => {
+    if ($("resume-print").checked) $("resume").open = true;
+  });
   document.addEventListener("kesvar:request", (event) => {
     request = event.detail;
     update();

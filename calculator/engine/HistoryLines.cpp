@@ -129,3 +129,19 @@ CString HistoryText(const std::vector<HistoryLine>& lines, const PresentAge& age
     HistoryLines::AppendPresentAge(age, strText);
     return CString(strText.data(), static_cast<int>(strText.size()));
 }
+
+int HistoryLines::ErasOfYear(int nYear, EraYear (&eras)[2])
+{
+    // Each era with the Western year of its first day.
+    static const EraYear kEraStarts[] = { { "明治", 1868 }, { "大正", 1912 }, { "昭和", 1926 },
+                                          { "平成", 1989 }, { "令和", 2019 } };
+    const int nEras = static_cast<int>(sizeof(kEraStarts) / sizeof(kEraStarts[0]));
+    int nFound = 0;
+    for (int i = 0; i < nEras && nFound < 2; ++i) {
+        const bool bBegun = kEraStarts[i].nYear <= nYear;
+        const bool bEndsLater = i + 1 == nEras || kEraStarts[i + 1].nYear >= nYear;
+        if (bBegun && bEndsLater)
+            eras[nFound++] = { kEraStarts[i].pszName, nYear - kEraStarts[i].nYear + 1 };
+    }
+    return nFound;
+}

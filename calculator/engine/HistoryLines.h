@@ -9,6 +9,7 @@
 
 namespace HistoryLines {
 
+// An era and a year of it.
 struct EraYear
 {
     LPCSTR pszName;
@@ -27,6 +28,11 @@ void AppendLine(const HistoryLine& line, std::string& strOut);
 void AppendEraYear(const HistoryLine& line, std::string& strOut);
 // "現在の年齢は%d歳と%d日です。"
 void AppendPresentAge(const PresentAge& age, std::string& strOut);
+
+// The eras in force on some day of a Western year, the earlier first, each
+// with its number for that year: none before 1868, two in a year an era
+// began after 1 January. Returns how many it put into eras.
+int ErasOfYear(int nYear, EraYear (&eras)[2]);
 
 } // namespace HistoryLines
 

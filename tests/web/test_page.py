@@ -161,6 +161,7 @@ class PageTest(unittest.TestCase):
     def test_era_date_outside_its_era_shows_the_eras_span(self):
         self.choose("era", "昭和")
         self.type_into("year", "70")
+        self.element("year").send_keys(Keys.TAB)  # an error shows once the field is left
         self.assertEqual(self.element("year").get_attribute("aria-invalid"), "true")
         self.assertEqual(self.element("refusal").text, "昭和は1926年12月25日から1989年1月7日までです")
         self.type_into("year", "55")
@@ -280,15 +281,31 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.history_lines(), before)
 
     def test_era_converter(self):
-        cases = [("西暦", "2019", "西暦 2019年\r\n昭和 94年 平成 31年 令和元年"),
-                 ("平成", "1", "西暦 1989年\r\n昭和 64年 平成元年 令和 -29年"),
-                 ("令和", "", "西暦 2018年\r\n昭和 93年 平成 30年 令和 0年")]
+        # The era years that exist in the typed year only; nothing for a year no era reached.
+        cases = [("西暦", "2019", [("西暦", "2019年"), ("平成", "31年"), ("令和", "元年")]),
+                 ("平成", "1", [("西暦", "1989年"), ("昭和", "64年"), ("平成", "元年")]),
+                 ("昭和", "64", [("西暦", "1989年"), ("昭和", "64年"), ("平成", "元年")]),
+                 ("西暦", "1900", [("西暦", "1900年"), ("明治", "33年")]),
+                 ("西暦", "1868", [("西暦", "1868年"), ("明治", "元年")]),
+                 ("西暦", "1912", [("西暦", "1912年"), ("明治", "45年"), ("大正", "元年")]),
+                 ("西暦", "1926", [("西暦", "1926年"), ("大正", "15年"), ("昭和", "元年")]),
+                 ("西暦", "1927", [("西暦", "1927年"), ("昭和", "2年")]),
+                 ("令和", "99999", [("西暦", "12017年"), ("令和", "9999年")]),
+                 ("西暦", "19999999999999", [("西暦", "1999年"), ("平成", "11年")]),
+                 ("令和", "", []),
+                 ("西暦", "0", []),
+                 ("令和", "0", []),
+                 ("西暦", "1867", []),
+                 ("昭和", "65", []),
+                 ("平成", "32", []),
+                 ("西暦", "-25", [])]
         for era, year, expected in cases:
             self.choose("converter-era", era)
             self.type_into("converter-year", year)
-            text = self.driver.execute_script(
-                "return document.getElementById('converter-result').textContent")
-            self.assertEqual(text, expected, (era, year))
+            rows = self.driver.execute_script("""
+                return [...document.querySelectorAll('#converter-result tr')]
+                    .map((row) => [row.cells[0].textContent, row.cells[1].textContent]);""")
+            self.assertEqual([tuple(row) for row in rows], expected, (era, year))
 
     def test_works_from_a_static_host(self):
         handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=str(HTML.parent))
@@ -326,9 +343,47 @@ class PageTest(unittest.TestCase):
         self.assertIsNone(defaults["lines"][0]["age"])
         for request, error in (({"final": "修士", "university": "6ヶ月制(放送)"}, BROADCAST_REFUSAL),
                                ({"weight": 60}, "不明な項目です: weight"),
-                               ({"final": "幼稚園"}, "--final「幼稚園」: 学歴の一覧にありません")):
-            result = self.driver.execute_script(calculate, json.dumps(request))
-            self.assertEqual((result["error"], result["text"], result["lines"]), (error, "", []))
+                               ({"final": "幼稚園"}, "--final「幼稚園」: 学歴の一覧にありません"),
+                               # Names every object inherits are no keys of a request.
+                               ({"constructor": "x"}, "不明な項目です: constructor"),
+                               ({"toString": "x"}, "不明な項目です: toString"),
+                               ({"hasOwnProperty": "x"}, "不明な項目です: hasOwnProperty"),
+                               ({"__proto__": {"final": "中学校"}}, "不明な項目です: __proto__"),
+                               ({"retake": {"constructor": 1}}, "--retake「constructor=1」: 「学歴=年数」(例: 大学=1)ではありません"),
+                               # Types as JSON has them, the key named.
+                               ({"ages": "false"}, "ages: true か false を指定してください"),
+                               ({"ages": 1}, "ages: true か false を指定してください"),
+                               ({"retake": {"大学": "1"}}, "retake.大学: 0 から 99 までの整数を指定してください"),
+                               ({"repeat": {"高校": 1.5}}, "repeat.高校: 0 から 99 までの整数を指定してください"),
+                               ({"retake": [1]}, 'retake: 段階ごとの回数を { "大学": 1 } の形で指定してください'),
+                               ({"repeat": {"大学": 100}}, "--repeat「大学=100」: 0 から 99 までの整数ではありません"),
+                               ({"leave": {"大学": "6"}}, "leave.大学: 0 から 120 までの整数を指定してください"),
+                               ({"leave": {"修士": 0.5}}, "leave.修士: 0 から 120 までの整数を指定してください"),
+                               ({"leave": 6}, 'leave: 段階ごとの月数を { "大学": 6 } の形で指定してください'),
+                               ({"leave": {"大学": 121}}, "--leave「大学=121」: 0 から 120 までの整数ではありません"),
+                               ({"leave": {"中学": 6}},
+                                "--leave「中学=6」: 「学歴=月数」(高校から博士まで。例: 大学=6)ではありません"),
+                               ({"options": "大学は秋季入学"}, "options: 項目名(文字列)の配列を指定してください"),
+                               ({"options": [3]}, "options: 項目名(文字列)の配列を指定してください"),
+                               ({"birth": 19800101}, "birth: 文字列を指定してください"),
+                               ({"final": 5}, "final: 文字列を指定してください"),
+                               ({"path": 1.5}, "path: 文字列か整数を指定してください"),
+                               ({"path": 8}, "--path「8」: 番号は 0 から 7 までです")):
+            with self.subTest(request=request):
+                result = self.driver.execute_script(calculate, json.dumps(request))
+                self.assertEqual((result["error"], result["text"], result["lines"]), (error, "", []))
+        for request in ("[]", "\"1980-01-01\"", "7"):
+            result = self.driver.execute_script(calculate, request)
+            self.assertEqual(result["error"], "計算の条件はオブジェクトで指定してください")
+        # A day the date check rejects: its message, without the window's error code.
+        late = {"birth": "2080-01-01", "today": "2031-07-09"}
+        result = self.driver.execute_script(calculate, json.dumps(late))
+        self.assertEqual(result["text"], "")
+        self.assertNotIn("コード", result["error"])
+        self.assertNotIn("0x", result["error"])
+        if CLI:
+            _, _, err = run_cli(cli_arguments(late))
+            self.assertIn(result["error"], err)
 
     def test_every_input_is_labelled_and_reached_by_keyboard(self):
         unlabelled = self.driver.execute_script("""
@@ -341,7 +396,7 @@ class PageTest(unittest.TestCase):
                 .filter((e) => !e.disabled).map((e) => e.id);""")
         self.driver.find_element(By.TAG_NAME, "body").click()
         seen = []
-        for _ in range(len(reachable) + 5):
+        for _ in range(len(reachable) + 10):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             seen.append(self.driver.switch_to.active_element.get_attribute("id"))
         self.assertLessEqual(set(reachable), set(seen))
@@ -421,9 +476,9 @@ def random_request(rng):
     if rng.random() < 0.9:
         request["outcome"] = rng.choice(OUTCOMES)
     for key in ("retake", "repeat"):
-        request[key] = {rng.choice(LEVELS + SHORT_LEVELS): rng.choice([0, 1, 2, 3, "1"])
+        request[key] = {rng.choice(LEVELS + SHORT_LEVELS): rng.choice([0, 1, 2, 3])
                         for _ in range(rng.randrange(3))}
-    request["leave"] = {rng.choice(LEVELS[2:] + SHORT_LEVELS[2:]): rng.choice([0, 1, 6, 7, 12, 13, 120, "06"])
+    request["leave"] = {rng.choice(LEVELS[2:] + SHORT_LEVELS[2:]): rng.choice([0, 1, 6, 7, 12, 13, 120])
                         for _ in range(rng.randrange(3))}
     for key, texts in (("highSchool", HIGH_SCHOOL), ("vocational", VOCATIONAL), ("university", UNIVERSITY)):
         if rng.random() < 0.7:
@@ -434,7 +489,7 @@ def random_request(rng):
     request["ages"] = rng.random() < 0.5
     if rng.random() < 0.08:
         broken = rng.choice([("birth", "1980-02-30"), ("birth", "1980-13-01"), ("final", "幼稚園"),
-                             ("retake", {"大学": "12abc"}), ("repeat", {"大学": 100}), ("path", 8),
+                             ("retake", {"大学": -1}), ("repeat", {"大学": 100}), ("path", 8),
                              ("leave", {"大学": 121}), ("leave", {"中学": 6}),
                              ("options", ["空を飛んだ"]), ("today", "2031-02-29")])
         request[broken[0]] = broken[1]
@@ -459,6 +514,11 @@ def cli_arguments(request):
     return args
 
 
+def run_cli(args):
+    done = subprocess.run([CLI, *args], capture_output=True, timeout=30)
+    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+
 @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
 class DifferentialTest(unittest.TestCase):
     """The same random requests through Kesvar.calculate and kesvar-cli."""
@@ -476,10 +536,6 @@ class DifferentialTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
 
-    def run_cli(self, args):
-        done = subprocess.run([CLI, *args], capture_output=True, timeout=30)
-        return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
-
     def test_same_text_and_messages_as_kesvar_cli(self):
         rng = random.Random(20261215)
         requests = [random_request(rng) for _ in range(self.COUNT)]
@@ -488,7 +544,7 @@ class DifferentialTest(unittest.TestCase):
             "return JSON.parse(arguments[0]).map((request) => Kesvar.calculate(request))", json.dumps(requests))
         errors = 0
         for request, result in zip(requests, results):
-            status, out, err = self.run_cli(cli_arguments(request))
+            status, out, err = run_cli(cli_arguments(request))
             with self.subTest(request=json.dumps(request, ensure_ascii=False)):
                 if status == 0:
                     self.assertIsNone(result["error"])
@@ -511,7 +567,7 @@ class DifferentialTest(unittest.TestCase):
                                                 json.dumps(request))
             if result["error"]:
                 continue
-            status, out, _ = self.run_cli(cli_arguments(request) + ["--format", "csv"])
+            status, out, _ = run_cli(cli_arguments(request) + ["--format", "csv"])
             self.assertEqual(status, 0)
             self.assertEqual(result["csv"], out)
 

@@ -55,6 +55,8 @@ class ResumeViewTest(unittest.TestCase):
     def open_page(self):
         self.driver.get(HTML.as_uri())
         self.assertIs(self.driver.execute_async_script(SETTLED), True)
+        if not self.element("resume").get_attribute("open"):
+            self.element("resume").find_element(By.TAG_NAME, "summary").click()
 
     def element(self, element_id):
         return self.driver.find_element(By.ID, element_id)
@@ -134,11 +136,14 @@ class ResumeViewTest(unittest.TestCase):
             .map((id) => getComputedStyle(document.getElementById(id)).display !== 'none');"""
         try:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
-            self.assertEqual(self.driver.execute_script(shown), [True, True, True, True, True])
-            self.element("resume-print").click()
+            # Unless chosen the history prints, the folded sections do not.
+            self.assertEqual(self.driver.execute_script(shown), [True, True, False, True, True])
+            self.driver.execute_script("arguments[0].click()", self.element("resume-print"))
             self.assertEqual(self.driver.execute_script(shown), [False, False, True, True, False])
-            self.open_page()
+            self.driver.get(HTML.as_uri())
+            self.assertIs(self.driver.execute_async_script(SETTLED), True)
             self.assertTrue(self.element("resume-print").is_selected())
+            self.assertTrue(self.element("resume").get_attribute("open"))  # a chosen form is in view
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
 

@@ -689,3 +689,26 @@ TEST(HistoryDataTest, LinksThatDoNotMoveForwardEndTheWalk)
         EXPECT_EQ(SplitLines(h.MakeHistory()).size(), c.nLines) << c.nStage << "->" << c.nNextStage;
     }
 }
+
+// The eras in force on some day of a year, as the converter lists them.
+TEST(HistoryLinesTest, ErasOfYear)
+{
+    const struct
+    {
+        int nYear;
+        std::string strEras;
+    } cases[] = {
+        { 1867, "" },          { 1868, "明治1" },       { 1911, "明治44" },        { 1912, "明治45 大正1" },
+        { 1925, "大正14" },    { 1926, "大正15 昭和1" }, { 1988, "昭和63" },        { 1989, "昭和64 平成1" },
+        { 2018, "平成30" },    { 2019, "平成31 令和1" }, { 2020, "令和2" },         { 9999, "令和7981" },
+        { 0, "" },             { -5, "" },
+    };
+    for (const auto& c : cases) {
+        HistoryLines::EraYear eras[2];
+        const int nCount = HistoryLines::ErasOfYear(c.nYear, eras);
+        std::string strEras;
+        for (int i = 0; i < nCount; ++i)
+            strEras += (i ? " " : "") + std::string(eras[i].pszName) + std::to_string(eras[i].nYear);
+        EXPECT_EQ(strEras, c.strEras) << c.nYear;
+    }
+}

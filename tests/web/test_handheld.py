@@ -1,0 +1,331 @@
+"""kesvar.html as a phone, a tablet, a touch screen, an input method, a
+screen reader, a printer and a dark screen meet it, in headless Chromium.
+
+    KESVAR_HTML=build/web/kesvar.html /usr/bin/python3 -m unittest tests/web/test_handheld.py
+"""
+
+import base64
+import json
+import re
+import unittest
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
+
+from browser import Browser
+from test_page import DEFAULT_LINES, HTML, SETTLED
+
+STORAGE_KEY = "kesvar.inputs"
+# A doctoral history with ages: the page's longest lines.
+DOCTORAL = {"final": "7", "option-10": True}
+SECTIONS = ["counts", "courses", "path-section", "special"]
+
+
+class HandheldTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.driver = cls.browser.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def setUp(self):
+        self.driver.get(HTML.as_uri())
+
+    def tearDown(self):
+        for command, params in (("Emulation.clearDeviceMetricsOverride", {}),
+                                ("Emulation.setTouchEmulationEnabled", {"enabled": False}),
+                                ("Emulation.setEmulatedMedia", {"media": "", "features": []})):
+            self.driver.execute_cdp_cmd(command, params)
+
+    def open_page(self, stored=None):
+        """Opens the page with these inputs stored; none stored gives the defaults."""
+        self.driver.execute_script("localStorage.setItem(arguments[0], arguments[1])",
+                                   STORAGE_KEY, json.dumps(stored or {}))
+        self.driver.get(HTML.as_uri())
+        self.assertIs(self.driver.execute_async_script(SETTLED), True)
+
+    def viewport(self, width, height, mobile=None):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1,
+            "mobile": width < 700 if mobile is None else mobile})
+
+    def settle(self):
+        self.assertIs(self.driver.execute_async_script(SETTLED), True)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def history_lines(self):
+        return self.js("return document.getElementById('history').textContent").split("\r\n")
+
+    def stored(self):
+        return json.loads(self.js("return localStorage.getItem(arguments[0])", STORAGE_KEY))
+
+    def type_keys(self, element_id, *keys):
+        field = self.element(element_id)
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.DELETE, *keys)
+
+    def birth_error_shown(self):
+        return self.js("""
+            const fields = ['year', 'month', 'day'].map((id) => document.getElementById(id));
+            return [getComputedStyle(document.getElementById('birth-error')).visibility === 'visible',
+                    fields.some((f) => f.getAttribute('aria-invalid') === 'true'),
+                    fields.some((f) => f.hasAttribute('aria-describedby')),
+                    !document.getElementById('refusal').hidden];""")
+
+    def test_phone_shows_the_history_in_the_first_screen(self):
+        self.viewport(360, 740)
+        self.open_page()
+        box = self.js("""
+            const r = document.getElementById('history').getBoundingClientRect();
+            return [r.top, r.bottom, window.innerHeight];""")
+        self.assertGreaterEqual(box[0], 0)
+        self.assertLessEqual(box[1], box[2])
+        self.assertEqual(self.history_lines()[:-1], DEFAULT_LINES)
+        # Folded, each with its line of what it holds.
+        state = self.js("""return arguments[0].map((id) => {
+            const d = document.getElementById(id);
+            return [d.open, d.querySelector('.summary-text').textContent]; });""", SECTIONS)
+        self.assertEqual(state, [[False, "なし"], [False, "標準"],
+                                 [False, "高校/高専から普通に大学へ進学"], [False, "なし"]])
+
+    def test_sections_holding_changes_open_with_their_summary(self):
+        self.viewport(360, 740)
+        cases = [({"retake-6": "1"}, "counts", "大学浪人1回"),
+                 ({"retake-6": "2", "repeat-3": "1"}, "counts", "高校留年1回、大学浪人2回"),
+                 ({"leave-6": "6"}, "counts", "大学休学6か月"),
+                 ({"leave-3": "12", "retake-6": "1"}, "counts", "高校休学12か月、大学浪人1回"),
+                 ({"university": "2"}, "courses", "大学 6年制(医学部)"),
+                 ({"path": "6"}, "path-section", "専門学校から大学へ進学"),
+                 ({"option-3": True, "option-10": True}, "special", "大学は秋季入学、年齢を表示する")]
+        for stored, section, summary in cases:
+            with self.subTest(stored=stored):
+                self.open_page(stored)
+                opened = self.js("return arguments[0].filter((id) => document.getElementById(id).open)", SECTIONS)
+                self.assertEqual(opened, [section])
+                self.assertEqual(self.element(section).find_element(By.CLASS_NAME, "summary-text").text, summary)
+        # A count the final level disables neither opens its section nor shows.
+        self.open_page({"retake-8": "1", "leave-7": "6"})
+        self.assertFalse(self.element("counts").get_property("open"))
+
+    def test_stored_values_no_list_holds_leave_the_default(self):
+        cases = [{"final": ""}, {"final": "5.0"}, {"final": "8"}, {"final": 5}, {"final": " 5"},
+                 {"outcome": "-1"}, {"era": "1e0"}, {"path": "0x1"}, {"university": None}]
+        for stored in cases:
+            with self.subTest(stored=stored):
+                self.open_page(stored)
+                shown = self.js("""return ['era', 'final', 'outcome', 'path', 'university']
+                    .map((id) => document.getElementById(id).selectedOptions[0]?.text ?? null);""")
+                self.assertEqual(shown, ["西暦", "大学", "卒業", "高校/高専から普通に大学へ進学", "4年制"])
+                self.assertEqual(self.history_lines()[:-1], DEFAULT_LINES)
+
+    def test_no_sideways_scrolling_at_any_width(self):
+        self.open_page(DOCTORAL)
+        self.assertRegex(self.history_lines()[-2], r"大学院博士.*\(\d+歳\)$")
+        for width in (320, 360, 412, 600, 699, 700, 768, 810, 1024, 1920):
+            with self.subTest(width=width):
+                self.viewport(width, 900)
+                # Folded sections too, as they are opened.
+                self.js("for (const d of document.querySelectorAll('details')) d.open = true")
+                self.settle()
+                overflow = self.js("""
+                    const page = document.documentElement;
+                    const history = document.getElementById('history');
+                    const cut = [...document.querySelectorAll('button, select, input, pre, summary')]
+                        .filter((e) => e.getClientRects().length)
+                        .filter((e) => e.getBoundingClientRect().right > page.clientWidth + 0.5)
+                        .map((e) => e.id || e.tagName);
+                    return [page.scrollWidth - page.clientWidth, history.scrollWidth - history.clientWidth, cut];""")
+                self.assertEqual(overflow, [0, 0, []])
+
+    def test_touch_targets_are_large_and_the_mouse_keeps_a_compact_form(self):
+        self.viewport(360, 740)
+        self.open_page()
+        self.js("for (const d of document.querySelectorAll('details')) d.open = true")
+        heights = """
+            return [...document.querySelectorAll('input:not([type=checkbox]), select, button, summary, #option-list label, #resume .checks label')]
+                .filter((e) => e.getClientRects().length)
+                .map((e) => [e.id || e.textContent.trim(), e.getBoundingClientRect().height]);"""
+        self.assertLess(dict(self.js(heights))["year"], 44)
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.settle()
+        self.assertTrue(self.js("return matchMedia('(pointer: coarse)').matches"))
+        small = [(name, height) for name, height in self.js(heights) if height < 44]
+        self.assertEqual(small, [])
+
+    def compose(self, element_id, text):
+        """Types text through the input method: composed, then confirmed."""
+        self.element(element_id).click()
+        self.js("const f = document.getElementById(arguments[0]); f.focus(); f.select();", element_id)
+        self.driver.execute_cdp_cmd("Input.imeSetComposition",
+                                    {"text": text, "selectionStart": len(text), "selectionEnd": len(text)})
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": text})
+
+    def test_input_method_text_counts_without_leaving_the_field(self):
+        # 平成元年 begins on 8 January: its case is born in May.
+        cases = [("西暦", "1", "１９９５", "1995", "西暦 2001年(平成 13年) 4月　小学校入学"),
+                 ("平成", "5", "元", "元", "西暦 1996年(平成  8年) 4月　小学校入学"),
+                 ("昭和", "1", "５５", "55", "西暦 1986年(昭和 61年) 4月　小学校入学")]
+        for era, month, typed, value, first_line in cases:
+            with self.subTest(typed=typed):
+                self.open_page()
+                Select(self.element("era")).select_by_visible_text(era)
+                self.element("month").send_keys(Keys.CONTROL, "a")
+                self.element("month").send_keys(month)
+                self.compose("year", typed)
+                self.assertEqual(self.js("return document.activeElement.id"), "year")
+                self.assertEqual(self.element("year").get_attribute("value"), value)
+                self.assertEqual(self.history_lines()[0], first_line)
+                self.assertEqual(self.stored()["year"], value)
+        # 元 is no Western year.
+        self.open_page()
+        self.compose("year", "元")
+        self.assertEqual(self.element("year").get_attribute("value"), "")
+
+    def test_no_date_error_while_a_date_may_still_become_valid(self):
+        self.viewport(360, 740)
+        self.open_page()
+        top = self.js("return document.getElementById('result').getBoundingClientRect().top")
+        # Field, keys typed one by one, and whether the last value is an error while still typing.
+        cases = [("year", "1995", [False] * 4),
+                 ("month", "13", [False, True]),
+                 ("month", "12", [False, False]),
+                 ("day", "32", [False, True]),
+                 ("day", "31", [False, False])]
+        for field, keys, errors in cases:
+            with self.subTest(field=field, keys=keys):
+                self.open_page()
+                self.type_keys(field)
+                for key, error in zip(keys, errors):
+                    self.element(field).send_keys(key)
+                    self.assertEqual(self.birth_error_shown(), [error] * 4, key)
+                    self.assertEqual(self.js("return document.getElementById('result').getBoundingClientRect().top"), top)
+        # The history follows once the date is whole.
+        self.open_page()
+        self.type_keys("year", "1995")
+        self.assertEqual(self.history_lines()[0], "西暦 2001年(平成 13年) 4月　小学校入学")
+        # Leaving an unfinished date shows the error, still without moving the page.
+        self.type_keys("year", "199")
+        self.assertEqual(self.birth_error_shown(), [False] * 4)
+        self.element("month").click()
+        self.assertEqual(self.birth_error_shown(), [True] * 4)
+        self.assertEqual(self.js("return document.getElementById('result').getBoundingClientRect().top"), top)
+
+    def ax_node(self, selector):
+        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})
+        node = self.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
+                                                                 "selector": selector})
+        tree = self.driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                           {"nodeId": node["nodeId"], "fetchRelatives": False})
+        return tree["nodes"][0]
+
+    def description(self, selector):
+        return self.ax_node(selector).get("description", {}).get("value", "")
+
+    def test_accessibility_tree(self):
+        self.open_page()
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        expected = ["Kesvar 学歴計算", "履歴", "浪人・留年・休学", "修業年限", "進学・編入", "飛び級・秋季入学など",
+                    "履歴書の形", "年号変換 Dorvanta"]
+        headings = [n["name"]["value"] for n in nodes if n.get("role", {}).get("value") == "heading"]
+        self.assertEqual(sorted(headings), sorted(expected))
+        self.assertEqual(self.js("return [...document.querySelectorAll('h1, h2')].map((h) => h.textContent)"),
+                         expected)
+        live = {prop["name"]: prop["value"]["value"] for prop in self.ax_node("#announcement").get("properties", [])}
+        self.assertEqual(live.get("live"), "polite")
+        # Described by the error only while the date is wrong.
+        for selector in ("#year", "#month", "#day"):
+            self.assertEqual(self.description(selector), "")
+        self.type_keys("day", "32")
+        for selector in ("#year", "#month", "#day"):
+            self.assertEqual(self.description(selector), "正しい日付ではありません")
+        # The new first and last lines are announced; a refusal politely, in their place.
+        self.type_keys("day", "1")
+        self.element("era").click()
+        Select(self.element("final")).select_by_visible_text("大学院修士")
+        self.assertEqual(self.element("announcement").get_attribute("textContent"),
+                         "西暦 1986年(昭和 61年) 4月　小学校入学 … 西暦 2004年(平成 16年) 3月　大学院修士修了")
+        Select(self.element("university")).select_by_visible_text("6ヶ月制(放送)")
+        self.assertEqual(self.element("announcement").get_attribute("textContent"),
+                         "6ヶ月または1年制の放送大学から大学院へは進学できません")
+        roles = [n.get("role", {}).get("value") for n in
+                 self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]]
+        self.assertNotIn("alert", roles)
+
+    def test_focus_is_visible_in_both_schemes(self):
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                    "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                self.open_page()
+                self.driver.find_element(By.TAG_NAME, "body").click()
+                self.driver.switch_to.active_element.send_keys(Keys.TAB)
+                outline, page = self.js("""
+                    const style = getComputedStyle(document.activeElement);
+                    return [[style.outlineStyle, style.outlineWidth, style.outlineColor],
+                            getComputedStyle(document.documentElement).backgroundColor];""")
+                self.assertEqual(outline[:2], ["solid", "3px"])
+                self.assertGreater(contrast(outline[2], page), 3)
+
+    def test_dark_scheme_colours(self):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        self.open_page()
+        for selector in ("html", "#history", "#year", "#result", "#copy", "#counts"):
+            with self.subTest(selector=selector):
+                fore, back = self.js("""
+                    let e = document.querySelector(arguments[0]);
+                    const fore = getComputedStyle(e).color;
+                    while (e && getComputedStyle(e).backgroundColor === 'rgba(0, 0, 0, 0)') e = e.parentElement;
+                    return [fore, getComputedStyle(e || document.documentElement).backgroundColor];""", selector)
+                self.assertLess(luminance(back), 0.05)
+                self.assertGreater(contrast(fore, back), 7)
+
+    def test_print_puts_the_history_first(self):
+        self.open_page(DOCTORAL)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        shown = self.js("""
+            return ['essentials', 'counts', 'special', 'converter', 'copy', 'reset', 'history', 'print-inputs']
+                .filter((id) => document.getElementById(id).getClientRects().length);""")
+        self.assertEqual(shown, ["history", "print-inputs"])
+        summary = self.element("print-inputs").text.split("\n")
+        self.assertEqual(summary[0], "生年月日: 1980/1/1　最終学歴: 大学院博士を卒業")
+        self.assertIn("飛び級・秋季入学など: 年齢を表示する", summary)
+        size, width, page = self.js("""
+            const history = document.getElementById('history');
+            return [parseFloat(getComputedStyle(history).fontSize), history.getBoundingClientRect().width,
+                    document.body.clientWidth];""")
+        self.assertGreaterEqual(size, 14)
+        self.assertEqual(width, page)
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True})["data"])
+        self.assertEqual(len(re.findall(rb"/Type\s*/Page\b", pdf)), 1)
+
+
+def channels(colour):
+    return [int(n) / 255 for n in re.findall(r"\d+(?:\.\d+)?", colour)[:3]]
+
+
+def luminance(colour):
+    def linear(c):
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in channels(colour))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+if __name__ == "__main__":
+    unittest.main()
