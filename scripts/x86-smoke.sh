@@ -21,8 +21,16 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+# One line for the test command's summary, when it asks for one.
+note() {
+    echo "x86: $*"
+    if [[ -n ${KESVAR_STEP_NOTE:-} ]]; then
+        echo "$*" >"$KESVAR_STEP_NOTE"
+    fi
+}
+
 if ! reason=$(bash scripts/setup-x86.sh 2>&1 >/dev/null); then
-    echo "x86: skipped: ${reason##*$'\n'}"
+    note "skipped: ${reason##*$'\n'}"
     exit 77
 fi
 bash scripts/wineprefix.sh --x86 build/win32/wineprefix || exit 1
@@ -52,6 +60,7 @@ end_session() {
 trap end_session EXIT
 
 failed=()
+times=()
 check() {
     local name=$1 t0=$SECONDS
     shift
@@ -61,6 +70,7 @@ check() {
         echo "x86: $name: FAILED ($((SECONDS - t0)) s)"
         failed+=("$name")
     fi
+    times+=("$name $((SECONDS - t0)) s")
 }
 
 # An x86 program under the emulation: its standard output to a file, its
@@ -148,8 +158,9 @@ check "session start (wineboot)" boot
 check "kesvar-cli worked example" worked_example
 check "kesvar-cli sheet" sheet
 check "Kesvar and Dorvanta end to end" windows
+figures="$((SECONDS - started)) s ($(IFS=,; echo "${times[*]}" | sed 's/,/, /g'))"
 if ((${#failed[@]})); then
-    echo "x86: FAILED after $((SECONDS - started)) s: ${failed[*]}"
+    note "FAILED after $figures"
     exit 1
 fi
-echo "x86: passed in $((SECONDS - started)) s"
+note "passed in $figures"
