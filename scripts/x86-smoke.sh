@@ -43,7 +43,7 @@ x86=$root/build/win32
 x64=$root/build/win64
 wine32=/usr/lib/wine/wine32-qemu
 work=$(mktemp -d)
-export WINEPREFIX=$x86/wineprefix WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX=$x86/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The programs here are about twenty times slower than under wine64.
@@ -75,10 +75,12 @@ check() {
 
 # An x86 program under the emulation: its standard output to a file, its
 # standard error (where qemu also reports signals Wine handles) to another.
+# Named as the loader, the emulated one starts x86 programs emulated and
+# 64-bit ones (the system's) with the native wine64.
 run32() {
     local out=$1
     shift
-    timeout -k 10 900 "$wine32" "$@" </dev/null >"$out" 2>"$out.err"
+    WINELOADER=$wine32 timeout -k 10 900 "$wine32" "$@" </dev/null >"$out" 2>"$out.err"
 }
 run64() {
     local out=$1
@@ -94,8 +96,7 @@ same() {
         return 1
     fi
     if ! cmp "$file32" "$file64" >&2; then
-        diff <(iconv -f CP932 -t UTF-8 "$file32" 2>/dev/null || cat "$file32") \
-             <(iconv -f CP932 -t UTF-8 "$file64" 2>/dev/null || cat "$file64") | head -20 >&2
+        diff "$file32" "$file64" | head -20 >&2
         return 1
     fi
 }
@@ -108,9 +109,10 @@ imports() {
     done
 }
 
+# The session's services are the prefix's own, 64-bit and native.
 boot() {
     wineserver -p </dev/null >/dev/null 2>&1 &&
-        timeout -k 10 1200 "$wine32" wineboot </dev/null >/dev/null 2>&1
+        timeout -k 10 300 wine wineboot </dev/null >/dev/null 2>&1
 }
 
 example=(--birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15)
@@ -119,7 +121,7 @@ worked_example() {
     run32 "$work/example32.txt" "$x86/bin/kesvar-cli.exe" "${example[@]}" || s32=$?
     run64 "$work/example64.txt" "$x64/bin/kesvar-cli.exe" "${example[@]}" || s64=$?
     same "worked example" "$s32" "$s64" "$work/example32.txt" "$work/example64.txt" &&
-        grep -q '現在の年齢は46歳と348日です。' <(iconv -f CP932 -t UTF-8 "$work/example32.txt")
+        grep -q '現在の年齢は46歳と348日です。' "$work/example32.txt"
 }
 
 # One job: with two, the emulated run does not end (see the README).

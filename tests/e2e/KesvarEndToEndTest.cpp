@@ -129,7 +129,15 @@ std::wstring ExpectedCount(int nId)
 
 // Born 1980-01-01 into a seven-year technical college with its advanced course,
 // then straight into the master's course.
-const wchar_t EXPECTED_ADVANCED_COURSE_LINES[] = L"@@LINES@@";
+const wchar_t EXPECTED_ADVANCED_COURSE_LINES[] =
+    L"西暦 1986年(昭和 61年) 4月\u3000小学校入学(6歳)\r\n"
+    L"西暦 1992年(平成  4年) 3月\u3000小学校卒業(12歳)\r\n"
+    L"西暦 1992年(平成  4年) 4月\u3000中学校入学(12歳)\r\n"
+    L"西暦 1995年(平成  7年) 3月\u3000中学校卒業(15歳)\r\n"
+    L"西暦 1995年(平成  7年) 4月\u3000高専入学(15歳)\r\n"
+    L"西暦 2002年(平成 14年) 3月\u3000高専卒業(22歳)\r\n"
+    L"西暦 2002年(平成 14年) 4月\u3000大学院入学(22歳)\r\n"
+    L"西暦 2004年(平成 16年) 3月\u3000大学院修士修了(24歳)\r\n";
 
 const wchar_t NO_ADVANCED_COURSE_MESSAGE[] =
     L"大学院卒でない、または高専専攻科(5+2年制)が選択されていないのに\r\n"
