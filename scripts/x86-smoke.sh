@@ -61,16 +61,37 @@ trap end_session EXIT
 
 failed=()
 times=()
-check() {
-    local name=$1 t0=$SECONDS
-    shift
-    if "$@"; then
-        echo "x86: $name: ok ($((SECONDS - t0)) s)"
+record() {
+    local name=$1 status=$2 seconds=$3
+    if ((status == 0)); then
+        echo "x86: $name: ok ($seconds s)"
     else
-        echo "x86: $name: FAILED ($((SECONDS - t0)) s)"
+        echo "x86: $name: FAILED ($seconds s)"
         failed+=("$name")
     fi
-    times+=("$name $((SECONDS - t0)) s")
+    times+=("$name $seconds s")
+}
+check() {
+    local name=$1 t0=$SECONDS status=0
+    shift
+    "$@" || status=$?
+    record "$name" "$status" $((SECONDS - t0))
+}
+# Checks side by side, each with its output in a file: an emulated program
+# mostly waits for processor time, and the machine has more than one core.
+declare -A pids=()
+start() {
+    local name=$1
+    shift
+    ("$@" >"$work/$name.log" 2>&1; echo $? >"$work/$name.status"; echo $SECONDS >"$work/$name.end") &
+    pids[$name]=$!
+}
+finish() {
+    local name=$1 t0=$2
+    wait "${pids[$name]}"
+    cat "$work/$name.log"
+    record "$name" "$(cat "$work/$name.status" 2>/dev/null || echo 1)" \
+        $(($(cat "$work/$name.end" 2>/dev/null || echo $SECONDS) - t0))
 }
 
 # An x86 program under the emulation: its standard output to a file, its
@@ -157,9 +178,13 @@ windows() {
 started=$SECONDS
 check "imports" imports
 check "session start (wineboot)" boot
-check "kesvar-cli worked example" worked_example
-check "kesvar-cli sheet" sheet
-check "Kesvar and Dorvanta end to end" windows
+t0=$SECONDS
+start "kesvar-cli worked example" worked_example
+start "kesvar-cli sheet" sheet
+start "Kesvar and Dorvanta end to end" windows
+finish "kesvar-cli worked example" "$t0"
+finish "kesvar-cli sheet" "$t0"
+finish "Kesvar and Dorvanta end to end" "$t0"
 figures="$((SECONDS - started)) s ($(IFS=,; echo "${times[*]}" | sed 's/,/, /g'))"
 if ((${#failed[@]})); then
     note "FAILED after $figures"
