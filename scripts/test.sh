@@ -97,7 +97,7 @@ fi
 # The x86 release programs, a smoke set under emulated 32-bit Wine, compared
 # with the x64 ones: about a quarter of an hour on a quiet machine.
 if [[ -v built[win32] && -v built[win64] ]]; then
-    step "test x86 (emulated, smoke set)" timeout -k 30 3600 bash scripts/x86-smoke.sh || true
+    step "test x86 (emulated, smoke set)" timeout -k 30 1800 bash scripts/x86-smoke.sh || true
 fi
 
 elapsed=$(($(date +%s) - started))
