@@ -96,8 +96,15 @@ fi
 
 # The x86 release programs, a smoke set under emulated 32-bit Wine, compared
 # with the x64 ones: about a quarter of an hour on a quiet machine.
+x86_tests() {
+    local rc=0
+    timeout -k 30 1800 bash scripts/x86-smoke.sh || rc=$?
+    # Whatever a time-out left of the stage's own Wine session.
+    WINEPREFIX=$root/build/win32/wineprefix timeout -k 5 60 wineserver -k 2>/dev/null
+    return $rc
+}
 if [[ -v built[win32] && -v built[win64] ]]; then
-    step "test x86 (emulated, smoke set)" timeout -k 30 1800 bash scripts/x86-smoke.sh || true
+    step "test x86 (emulated, smoke set)" x86_tests || true
 fi
 
 elapsed=$(($(date +%s) - started))
