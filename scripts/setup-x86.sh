@@ -12,9 +12,6 @@ set -euo pipefail
 loader=/usr/lib/wine/wine
 diverted=/usr/lib/wine/wine32.i386
 wrapper=/usr/lib/wine/wine32-qemu
-# A 32-bit Wine process starts 64-bit programs (the system's own) with the
-# loader named like its own plus "64": the native wine64.
-wrapper64=/usr/lib/wine/wine32-qemu64
 
 # Wine starts its helpers again by the name in argv[0]: under the emulation
 # that name must be a program the kernel can run, so it names this wrapper.
@@ -43,7 +40,7 @@ fi
 if dpkg --print-foreign-architectures | grep -qx i386 &&
     installed qemu-user-static && installed wine32:i386 &&
     [[ -x $diverted && ! -e $loader && -x $wrapper &&
-        $(cat "$wrapper") == "$wrapper_text" && $(readlink "$wrapper64") == wine64 ]]; then
+        $(cat "$wrapper") == "$wrapper_text" ]]; then
     exit 0
 fi
 
@@ -78,5 +75,4 @@ if [[ ! -x $wrapper || $(cat "$wrapper") != "$wrapper_text" ]]; then
     printf '%s\n' "$wrapper_text" | as_root tee "$wrapper" >/dev/null
     as_root chmod 755 "$wrapper"
 fi
-as_root ln -sfn wine64 "$wrapper64"
 echo "setup-x86: 32-bit Wine under qemu-i386-static is ready ($wrapper)"

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Creates a private Wine prefix (64-bit, Japanese locale, IPA fonts standing in
-# for the MS Gothic faces, Wine's Marlett for the caption buttons, windows left
-# to Wine rather than a window manager, a screen of DPI dots per inch,
-# default 96) at the given folder. A stamp file marks a complete prefix of
-# this make; an incomplete or older one is thrown away and made again.
+# Creates a private Wine prefix (64-bit, or 32-bit with --x86, Japanese locale,
+# IPA fonts standing in for the MS Gothic faces, Wine's Marlett for the caption
+# buttons, windows left to Wine rather than a window manager, a screen of DPI
+# dots per inch, default 96) at the given folder. A stamp file marks a
+# complete prefix of this make; an incomplete or older one is thrown away and
+# made again.
 #
-# --x86: also for x86 programs, run by the emulated 32-bit Wine of
-# scripts/setup-x86.sh as 64-bit Windows runs them: the prefix gets the
-# 32-bit system folder (syswow64), and the system's own programs stay 64-bit
-# and native. The boot is not left to start the emulated loader itself, as
-# each emulated Wine process costs about a minute of processor time.
+# --x86: for the x86 build, run by 32-bit Wine under user-mode emulation
+# (scripts/setup-x86.sh installs it), where every Wine process costs about a
+# minute of processor time.
 #
 # usage: scripts/wineprefix.sh [--x86] PREFIX_DIR [DPI]
 set -euo pipefail
@@ -24,11 +23,6 @@ if [[ $# -lt 1 || $# -gt 2 || ! ${2:-96} =~ ^[0-9]+$ ]]; then
     exit 2
 fi
 dpi=${2:-96}
-wow64_dlls=/usr/lib/i386-linux-gnu/wine/i386-windows
-if [[ $x86 && ! -d $wow64_dlls ]]; then
-    echo "wineprefix: $wow64_dlls missing (scripts/setup-x86.sh installs it)" >&2
-    exit 1
-fi
 
 mkdir -p "$(dirname "$1")"
 prefix=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -53,11 +47,24 @@ if [[ -e $prefix ]]; then
 fi
 
 export WINEPREFIX=$prefix
-export WINEARCH=win64
 export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # No Mono or Gecko: their install prompts would wait for a click forever.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ $x86 ]]; then
+    export WINEARCH=win32
+    wine=(/usr/lib/wine/wine32-qemu)
+    boot_limit=1500 limit=900 tries=2
+    if [[ ! -x ${wine[0]} ]]; then
+        echo "wineprefix: ${wine[0]} missing (scripts/setup-x86.sh installs it)" >&2
+        exit 1
+    fi
+else
+    export WINEARCH=win64
+    wine=(wine)
+    boot_limit=180 limit=60 tries=1
+fi
 
 # wineboot wants a display for its progress window.
 xrun=()
@@ -90,14 +97,25 @@ started=$(date +%s)
 echo "wineprefix: creating $prefix"
 # One Wine session for the boot and the settings: the server outlives the
 # boot's last process for a few seconds. Output to /dev/null: Wine's
-# background services would hold a pipe open.
+# background services would hold a pipe open. Under the emulation the first
+# boot of a prefix now and then hangs; the second goes through.
 mkdir -p "$prefix"
-if ! wineserver -p10 </dev/null >/dev/null 2>&1; then
-    echo "wineprefix: wineserver does not start in $prefix" >&2
-    exit 1
-fi
-timeout -k 10 180 "${xrun[@]}" wine wineboot -i </dev/null >/dev/null 2>&1
-timeout -k 10 60 wine reg import "Z:${settings//\//\\}" </dev/null >/dev/null 2>&1
+for ((try = 1; ; try++)); do
+    if ! wineserver -p10 </dev/null >/dev/null 2>&1; then
+        echo "wineprefix: wineserver does not start in $prefix" >&2
+        exit 1
+    fi
+    if timeout -k 10 "$boot_limit" "${xrun[@]}" "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1 &&
+        timeout -k 10 "$limit" "${wine[@]}" reg import "Z:${settings//\//\\}" </dev/null >/dev/null 2>&1; then
+        break
+    fi
+    timeout -k 5 30 wineserver -k 2>/dev/null || true
+    if ((try == tries)); then
+        echo "wineprefix: the prefix could not be booted and set within $boot_limit s" >&2
+        exit 1
+    fi
+    echo "wineprefix: the boot did not finish within $boot_limit s, once more"
+done
 # Wine draws the caption buttons with the Marlett symbol font. Debian ships it
 # in fonts-wine, in a folder this Wine does not search; without it the buttons
 # show plain letters.
@@ -107,14 +125,8 @@ if [[ ! -f $marlett ]]; then
     exit 1
 fi
 cp "$marlett" "$prefix/drive_c/windows/Fonts/"
-if [[ $x86 ]]; then
-    # What the boot copies there when it can run the 32-bit loader: Wine's
-    # 32-bit DLLs and programs.
-    mkdir -p "$prefix/drive_c/windows/syswow64"
-    cp -r "$wow64_dlls/." "$prefix/drive_c/windows/syswow64/"
-fi
 # The registry is only flushed to user.reg once the server is gone.
-timeout -k 10 120 wineserver -w
+timeout -k 10 "$limit" wineserver -w
 
 # user.reg keeps non-ASCII names as \x escapes of UTF-16 units.
 check() {

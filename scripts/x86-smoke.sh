@@ -43,7 +43,7 @@ x86=$root/build/win32
 x64=$root/build/win64
 wine32=/usr/lib/wine/wine32-qemu
 work=$(mktemp -d)
-export WINEPREFIX=$x86/wineprefix WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX=$x86/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The programs here are about twenty times slower than under wine64.
@@ -96,12 +96,10 @@ finish() {
 
 # An x86 program under the emulation: its standard output to a file, its
 # standard error (where qemu also reports signals Wine handles) to another.
-# Named as the loader, the emulated one starts x86 programs emulated and
-# 64-bit ones (the system's) with the native wine64.
 run32() {
     local out=$1
     shift
-    WINELOADER=$wine32 timeout -k 10 900 "$wine32" "$@" </dev/null >"$out" 2>"$out.err"
+    timeout -k 10 900 "$wine32" "$@" </dev/null >"$out" 2>"$out.err"
 }
 run64() {
     local out=$1
@@ -130,10 +128,10 @@ imports() {
     done
 }
 
-# The session's services are the prefix's own, 64-bit and native.
+# Wine's services start once, for every check: minutes under the emulation.
 boot() {
     wineserver -p </dev/null >/dev/null 2>&1 &&
-        timeout -k 10 300 wine wineboot </dev/null >/dev/null 2>&1
+        timeout -k 10 1200 "$wine32" wineboot </dev/null >/dev/null 2>&1
 }
 
 example=(--birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15)
