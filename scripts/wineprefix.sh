@@ -55,6 +55,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ $x86 ]]; then
     export WINEARCH=win32
     wine=(/usr/lib/wine/wine32-qemu)
+    # No desktop menu entries: one emulated process fewer.
+    WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
     boot_limit=1500 limit=900 tries=2
     if [[ ! -x ${wine[0]} ]]; then
         echo "wineprefix: ${wine[0]} missing (scripts/setup-x86.sh installs it)" >&2

@@ -45,7 +45,8 @@ wine32=/usr/lib/wine/wine32-qemu
 work=$(mktemp -d)
 export WINEPREFIX=$x86/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No desktop menu entries: one emulated process fewer at the boot.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The programs here are about twenty times slower than under wine64.
 export KESVAR_E2E_TIME_SCALE=20
 
