@@ -33,8 +33,6 @@ if ! reason=$(bash scripts/setup-x86.sh 2>&1 >/dev/null); then
     note "skipped: ${reason##*$'\n'}"
     exit 77
 fi
-bash scripts/wineprefix.sh --x86 build/win32/wineprefix || exit 1
-
 if [[ -z ${DISPLAY:-} ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
@@ -175,6 +173,12 @@ windows() {
 }
 
 started=$SECONDS
+# Once per build folder; without it nothing else can run.
+check "prefix" bash scripts/wineprefix.sh --x86 "$WINEPREFIX"
+if ((${#failed[@]})); then
+    note "FAILED: the x86 Wine prefix could not be made"
+    exit 1
+fi
 check "imports" imports
 check "session start (wineboot)" boot
 t0=$SECONDS
