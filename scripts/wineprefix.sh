@@ -102,21 +102,26 @@ echo "wineprefix: creating $prefix"
 # background services would hold a pipe open. Under the emulation the first
 # boot of a prefix now and then hangs; the second goes through.
 mkdir -p "$prefix"
+# The boot's own exit status is not trusted: under the emulation one of its
+# services dies at start while the prefix comes out whole. The settings and
+# the checks below tell.
 for ((try = 1; ; try++)); do
     if ! wineserver -p10 </dev/null >/dev/null 2>&1; then
         echo "wineprefix: wineserver does not start in $prefix" >&2
         exit 1
     fi
-    if timeout -k 10 "$boot_limit" "${xrun[@]}" "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1 &&
+    status=0
+    timeout -k 10 "$boot_limit" "${xrun[@]}" "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1 || status=$?
+    if ((status != 124 && status != 137)) &&
         timeout -k 10 "$limit" "${wine[@]}" reg import "Z:${settings//\//\\}" </dev/null >/dev/null 2>&1; then
         break
     fi
     timeout -k 5 30 wineserver -k 2>/dev/null || true
     if ((try == tries)); then
-        echo "wineprefix: the prefix could not be booted and set within $boot_limit s" >&2
+        echo "wineprefix: the prefix could not be booted and set (the boot's status: $status)" >&2
         exit 1
     fi
-    echo "wineprefix: the boot did not finish within $boot_limit s, once more"
+    echo "wineprefix: the boot failed or did not end within $boot_limit s (status $status), once more"
 done
 # Wine draws the caption buttons with the Marlett symbol font. Debian ships it
 # in fonts-wine, in a folder this Wine does not search; without it the buttons
