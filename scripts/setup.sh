@@ -17,7 +17,7 @@ packages=(
     binutils-mingw-w64-x86-64
     binutils-mingw-w64-i686
     wine                        # /usr/bin/wine picks wine64 when wine32 is absent
-    wine64                      # never wine32: this kernel runs no 32-bit Linux program
+    wine64                      # wine32 only through setup-x86.sh, which keeps /usr/bin/wine on this
     xvfb
     xauth
     x11-utils
@@ -60,4 +60,10 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
         echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
     fi
     as_root locale-gen
+fi
+
+# 32-bit Wine under emulation, for the x86 build's smoke stage. Where it
+# cannot be installed that stage says so and is skipped; the rest goes on.
+if ! bash "$(dirname "${BASH_SOURCE[0]}")/setup-x86.sh"; then
+    echo "setup: the x86 emulation is not installed: the x86 smoke stage will be skipped" >&2
 fi

@@ -2,8 +2,9 @@
 # Builds everything and runs every test: natively, under ASan/UBSan, the
 # libFuzzer targets briefly, for the x64 Windows build under wine64 on a
 # virtual X display, and for the web page in headless Chromium. The x86 build
-# is built only: this kernel runs no 32-bit program, so Wine's 32-bit half
-# cannot.
+# runs a smoke set only (scripts/x86-smoke.sh): this kernel runs no 32-bit
+# program, so its 32-bit Wine runs under user-mode emulation, minutes per
+# program.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,17 +14,29 @@ started=$(date +%s)
 bash scripts/setup.sh
 
 failed=()
+summary=()
+# Runs one step. Exit status 77 means skipped; a step may leave one line for
+# the summary (its reason, its figures) in the file KESVAR_STEP_NOTE names.
 step() {
-    local name=$1 t0=$SECONDS
+    local name=$1 t0=$SECONDS rc=0 result note
     shift
     echo "==== $name"
-    if "$@"; then
-        echo "==== $name: ok ($((SECONDS - t0)) s)"
+    export KESVAR_STEP_NOTE
+    KESVAR_STEP_NOTE=$(mktemp)
+    "$@" || rc=$?
+    note=$(head -n 1 "$KESVAR_STEP_NOTE")
+    rm -f "$KESVAR_STEP_NOTE"
+    if ((rc == 0)); then
+        result="ok ($((SECONDS - t0)) s)"
+    elif ((rc == 77)); then
+        result="skipped ($((SECONDS - t0)) s)"
     else
-        echo "==== $name: FAILED ($((SECONDS - t0)) s)"
+        result="FAILED ($((SECONDS - t0)) s)"
         failed+=("$name")
-        return 1
     fi
+    echo "==== $name: $result"
+    summary+=("$name: $result${note:+: $note}")
+    ((rc == 0 || rc == 77))
 }
 
 declare -A built=()
@@ -81,9 +94,24 @@ if [[ -v built[win64] ]]; then
         step "test win64 (wine)" win_tests || true
 fi
 
+# The x86 release programs, a smoke set under emulated 32-bit Wine, compared
+# with the x64 ones: about a quarter of an hour on a quiet machine.
+x86_tests() {
+    local rc=0
+    timeout -k 30 1800 bash scripts/x86-smoke.sh || rc=$?
+    # Whatever a time-out left of the stage's own Wine session.
+    WINEPREFIX=$root/build/win32/wineprefix timeout -k 5 60 wineserver -k 2>/dev/null
+    return $rc
+}
+if [[ -v built[win32] && -v built[win64] ]]; then
+    step "test x86 (emulated, smoke set)" x86_tests || true
+fi
+
 elapsed=$(($(date +%s) - started))
+echo "test.sh: summary"
+printf '  %s\n' "${summary[@]}"
 if ((${#failed[@]})); then
     printf 'test.sh: FAILED after %d s: %s\n' "$elapsed" "$(IFS=,; echo "${failed[*]}" | sed 's/,/, /g')"
     exit 1
 fi
-echo "test.sh: PASSED in $elapsed s (native, asan, fuzz, win64, web tests passed; win32 built)"
+echo "test.sh: PASSED in $elapsed s (native, asan, fuzz, win64, web tests passed; x86 smoke set as above)"

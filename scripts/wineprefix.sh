@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Creates a private Wine prefix (64-bit, Japanese locale, IPA fonts standing in
-# for the MS Gothic faces, Wine's Marlett for the caption buttons, windows left
-# to Wine rather than a window manager, a screen of DPI dots per inch,
-# default 96) at the given folder. A stamp file marks a complete prefix of
-# this make; an incomplete or older one is thrown away and made again.
+# Creates a private Wine prefix (64-bit, or 32-bit with --x86, Japanese locale,
+# IPA fonts standing in for the MS Gothic faces, Wine's Marlett for the caption
+# buttons, windows left to Wine rather than a window manager, a screen of DPI
+# dots per inch, default 96) at the given folder. A stamp file marks a
+# complete prefix of this make; an incomplete or older one is thrown away and
+# made again.
 #
-# usage: scripts/wineprefix.sh PREFIX_DIR [DPI]
+# --x86: for the x86 build, run by 32-bit Wine under user-mode emulation
+# (scripts/setup-x86.sh installs it), where every Wine process costs about a
+# minute of processor time.
+#
+# usage: scripts/wineprefix.sh [--x86] PREFIX_DIR [DPI]
 set -euo pipefail
 
+x86=
+if [[ ${1:-} == --x86 ]]; then
+    x86=1
+    shift
+fi
 if [[ $# -lt 1 || $# -gt 2 || ! ${2:-96} =~ ^[0-9]+$ ]]; then
-    echo "usage: $0 PREFIX_DIR [DPI]" >&2
+    echo "usage: $0 [--x86] PREFIX_DIR [DPI]" >&2
     exit 2
 fi
 dpi=${2:-96}
@@ -37,11 +47,26 @@ if [[ -e $prefix ]]; then
 fi
 
 export WINEPREFIX=$prefix
-export WINEARCH=win64
 export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # No Mono or Gecko: their install prompts would wait for a click forever.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ $x86 ]]; then
+    export WINEARCH=win32
+    wine=(/usr/lib/wine/wine32-qemu)
+    # No desktop menu entries: one emulated process fewer.
+    WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
+    boot_limit=1500 limit=900 tries=2
+    if [[ ! -x ${wine[0]} ]]; then
+        echo "wineprefix: ${wine[0]} missing (scripts/setup-x86.sh installs it)" >&2
+        exit 1
+    fi
+else
+    export WINEARCH=win64
+    wine=(wine)
+    boot_limit=180 limit=60 tries=1
+fi
 
 # wineboot wants a display for its progress window.
 xrun=()
@@ -49,20 +74,54 @@ if [[ -z ${DISPLAY:-} ]]; then
     xrun=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 
+# Every setting in one import: one Wine process rather than one per value.
+# Version 5 files are UTF-16, which keeps the Japanese face names exact.
+settings=$(mktemp --suffix=.reg)
+trap 'rm -f "$settings"' EXIT
+{
+    printf '\xff\xfe'
+    {
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+        printf '"ＭＳ ゴシック"="IPAGothic"\r\n'
+        printf '"ＭＳ Ｐゴシック"="IPAPGothic"\r\n\r\n'
+        # The screen's DPI, as the display scaling of Windows sets it (144 is 150 %).
+        printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n'
+        printf '"LogPixels"=dword:%08x\r\n\r\n' "$dpi"
+        # Unmanaged windows: on a display without a window manager (Xvfb) Wine
+        # would otherwise wait two seconds for one each time a window is hidden.
+        printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+        printf '"Managed"="N"\r\n'
+    } | iconv -f UTF-8 -t UTF-16LE
+} >"$settings"
+
 started=$(date +%s)
 echo "wineprefix: creating $prefix"
-# Output to /dev/null: Wine's background services would hold a pipe open.
-timeout -k 10 180 "${xrun[@]}" wine wineboot -i </dev/null >/dev/null 2>&1
-timeout -k 10 120 wineserver -w
-
-key='HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements'
-declare -A fonts=(
-    ['ＭＳ ゴシック']=IPAGothic
-    ['ＭＳ Ｐゴシック']=IPAPGothic
-)
-for face in "${!fonts[@]}"; do
-    timeout -k 10 60 wine reg add "$key" /v "$face" /t REG_SZ /d "${fonts[$face]}" /f \
-        </dev/null >/dev/null 2>&1
+# One Wine session for the boot and the settings: the server outlives the
+# boot's last process for a few seconds. Output to /dev/null: Wine's
+# background services would hold a pipe open. Under the emulation the first
+# boot of a prefix now and then hangs; the second goes through.
+mkdir -p "$prefix"
+# The boot's own exit status is not trusted: under the emulation one of its
+# services dies at start while the prefix comes out whole. The settings and
+# the checks below tell.
+for ((try = 1; ; try++)); do
+    if ! wineserver -p10 </dev/null >/dev/null 2>&1; then
+        echo "wineprefix: wineserver does not start in $prefix" >&2
+        exit 1
+    fi
+    status=0
+    timeout -k 10 "$boot_limit" "${xrun[@]}" "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1 || status=$?
+    if ((status != 124 && status != 137)) &&
+        timeout -k 10 "$limit" "${wine[@]}" reg import "Z:${settings//\//\\}" </dev/null >/dev/null 2>&1; then
+        break
+    fi
+    timeout -k 5 30 wineserver -k 2>/dev/null || true
+    if ((try == tries)); then
+        echo "wineprefix: the prefix could not be booted and set (the boot's status: $status)" >&2
+        exit 1
+    fi
+    echo "wineprefix: the boot failed or did not end within $boot_limit s (status $status), once more"
 done
 # Wine draws the caption buttons with the Marlett symbol font. Debian ships it
 # in fonts-wine, in a folder this Wine does not search; without it the buttons
@@ -73,15 +132,8 @@ if [[ ! -f $marlett ]]; then
     exit 1
 fi
 cp "$marlett" "$prefix/drive_c/windows/Fonts/"
-# The screen's DPI, as the display scaling of Windows sets it (144 is 150 %).
-timeout -k 10 60 wine reg add 'HKEY_CURRENT_USER\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-    </dev/null >/dev/null 2>&1
-# Unmanaged windows: on a display without a window manager (Xvfb) Wine would
-# otherwise wait two seconds for one each time a window is hidden.
-timeout -k 10 60 wine reg add 'HKEY_CURRENT_USER\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-    </dev/null >/dev/null 2>&1
 # The registry is only flushed to user.reg once the server is gone.
-timeout -k 10 120 wineserver -w
+timeout -k 10 "$limit" wineserver -w
 
 # user.reg keeps non-ASCII names as \x escapes of UTF-16 units.
 check() {

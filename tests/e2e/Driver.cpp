@@ -3,12 +3,28 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace e2e {
 
 namespace {
 
-constexpr DWORD POLL_INTERVAL_MS = 20;
+DWORD Scaled(DWORD nMs)
+{
+    const char* pszScale = std::getenv("KESVAR_E2E_TIME_SCALE");
+    const long nScale = pszScale ? std::strtol(pszScale, nullptr, 10) : 1;
+    return nScale > 1 && nScale <= 1000 ? nMs * static_cast<DWORD>(nScale) : nMs;
+}
+
+const DWORD POLL_INTERVAL_MS = Scaled(20);
+
+} // namespace
+
+const DWORD WINDOW_TIMEOUT_MS = Scaled(30000);
+const DWORD EXIT_TIMEOUT_MS = Scaled(15000);
+const UINT SEND_TIMEOUT_MS = Scaled(15000);
+
+namespace {
 
 std::wstring Widen(const std::string& bytes, UINT nCodePage)
 {

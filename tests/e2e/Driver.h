@@ -14,9 +14,11 @@
 namespace e2e {
 
 // Time-outs, generous for Wine: a program starts in about a second there.
-constexpr DWORD WINDOW_TIMEOUT_MS = 30000;
-constexpr DWORD EXIT_TIMEOUT_MS = 15000;
-constexpr UINT SEND_TIMEOUT_MS = 15000;
+// KESVAR_E2E_TIME_SCALE multiplies them, and the polling interval, on a host
+// that is that much slower (32-bit Wine under emulation: about 20).
+extern const DWORD WINDOW_TIMEOUT_MS;
+extern const DWORD EXIT_TIMEOUT_MS;
+extern const UINT SEND_TIMEOUT_MS;
 
 class DriverError : public std::runtime_error
 {

@@ -127,6 +127,39 @@ std::wstring ExpectedCount(int nId)
     return L"0";
 }
 
+// Born 1980-01-01 into a seven-year technical college with its advanced course,
+// then straight into the master's course.
+const wchar_t EXPECTED_ADVANCED_COURSE_LINES[] =
+    L"西暦 1986年(昭和 61年) 4月\u3000小学校入学(6歳)\r\n"
+    L"西暦 1992年(平成  4年) 3月\u3000小学校卒業(12歳)\r\n"
+    L"西暦 1992年(平成  4年) 4月\u3000中学校入学(12歳)\r\n"
+    L"西暦 1995年(平成  7年) 3月\u3000中学校卒業(15歳)\r\n"
+    L"西暦 1995年(平成  7年) 4月\u3000高専入学(15歳)\r\n"
+    L"西暦 2002年(平成 14年) 3月\u3000高専卒業(22歳)\r\n"
+    L"西暦 2002年(平成 14年) 4月\u3000大学院入学(22歳)\r\n"
+    L"西暦 2004年(平成 16年) 3月\u3000大学院修士修了(24歳)\r\n";
+
+const wchar_t NO_ADVANCED_COURSE_MESSAGE[] =
+    L"大学院卒でない、または高専専攻科(5+2年制)が選択されていないのに\r\n"
+    L"「高専専攻科から大学院へ進学した」が選択されています。";
+
+// With KESVAR_E2E_KEEP naming a folder, a test leaves its result there, so
+// that the runs of two builds (x86 and x64) can be compared byte for byte.
+void Keep(const std::wstring& strName, const std::string& bytes)
+{
+    const char* pszKeep = std::getenv("KESVAR_E2E_KEEP");
+    if (!pszKeep)
+        return;
+    const std::wstring strPath = WindowsPath(pszKeep) + L"\\" + strName;
+    const HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE) << "cannot write " << Utf8(strPath);
+    DWORD nWritten = 0;
+    const BOOL bWritten = WriteFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &nWritten, nullptr);
+    CloseHandle(hFile);
+    EXPECT_TRUE(bWritten && nWritten == bytes.size()) << "cannot write " << Utf8(strPath);
+}
+
 class KesvarEndToEnd : public EndToEnd
 {
 protected:
@@ -246,6 +279,48 @@ TEST_F(KesvarEndToEnd, CalculateSavesTheInputsAndARestartBringsThemBack)
     ASSERT_TRUE(second.CloseAndWait(hDlg2));
     EXPECT_EQ(Folder().ReadBytes(L"Kesvar.ini"), strHistoryFile);
     EXPECT_EQ(Folder().ReadBytes(L"KesvarDlg.ini"), strDialogStateFile);
+}
+
+// The advanced-course path is refused until the high-school course has that
+// course; then the master's course follows it directly.
+TEST_F(KesvarEndToEnd, AdvancedCoursePathIsRefusedWithoutThatCourseThenCalculated)
+{
+    MakeFolder(L"advanced", false);
+    Process& kesvar = Start(m_strKesvar);
+    const HWND hDlg = kesvar.WaitForMainWindow();
+    ChooseComboItem(hDlg, kesvar::FINAL_LEVEL, 6);
+    ChooseComboItem(hDlg, kesvar::PATH, 7);
+    Click(hDlg, kesvar::SHOW_AGE);
+
+    PostClick(hDlg, kesvar::CALCULATE);
+    const MessageBoxView box = ReadMessageBox(WaitForMessageBox(kesvar.Id(), hDlg));
+    EXPECT_EQ(box.strCaption, L"エラー");
+    EXPECT_EQ(box.strText, NO_ADVANCED_COURSE_MESSAGE) << Utf8(box.strText);
+    EXPECT_EQ(box.buttonIds, std::vector<int>{ IDOK });
+    EXPECT_EQ(box.hOwner, hDlg);
+    Click(box.hWnd, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.hWnd); }, WINDOW_TIMEOUT_MS));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(hDlg) != FALSE; }, WINDOW_TIMEOUT_MS));
+    EXPECT_EQ(ItemText(hDlg, kesvar::HISTORY), L"");
+
+    ChooseComboItem(hDlg, kesvar::HIGH_SCHOOL_COURSE, 3);
+    Click(hDlg, kesvar::CALCULATE);
+    const std::wstring strHistory = ItemText(hDlg, kesvar::HISTORY);
+    const std::wstring strStageLines(EXPECTED_ADVANCED_COURSE_LINES);
+    ASSERT_EQ(strHistory.substr(0, strStageLines.size()), strStageLines) << Utf8(strHistory);
+    int nYears = -1;
+    int nDays = -1;
+    EXPECT_TRUE(ParseAgeSentence(strHistory.substr(strStageLines.size()), nYears, nDays)) << Utf8(strHistory);
+    ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
+
+    const std::string strHistoryFile = Folder().ReadBytes(L"Kesvar.ini");
+    const std::string strDialogStateFile = Folder().ReadBytes(L"KesvarDlg.ini");
+    EXPECT_NE(strHistoryFile.find("高=1995 2002 84 0 0 "), std::string::npos) << Cp932ToUtf8(strHistoryFile);
+    EXPECT_NE(strDialogStateFile.find("\r\n高校は=3\r\n"), std::string::npos) << Cp932ToUtf8(strDialogStateFile);
+    EXPECT_NE(strDialogStateFile.find("\r\n進学・編入=7\r\n"), std::string::npos) << Cp932ToUtf8(strDialogStateFile);
+    Keep(L"history.txt", ToCp932(strHistory));
+    Keep(L"Kesvar.ini", strHistoryFile);
+    Keep(L"KesvarDlg.ini", strDialogStateFile);
 }
 
 TEST_F(KesvarEndToEnd, ClosingWithoutCalculateWritesNoFile)
