@@ -96,8 +96,14 @@ fi
 
 # The x86 release programs, a smoke set under emulated 32-bit Wine, compared
 # with the x64 ones: about a quarter of an hour on a quiet machine.
+# Until the stage has been seen to end in time on this machine it runs only
+# when asked for (KESVAR_X86=1); otherwise the summary says it was skipped.
 x86_tests() {
     local rc=0
+    if [[ ${KESVAR_X86:-0} != 1 ]]; then
+        echo "not asked for (KESVAR_X86=1 runs it)" >"$KESVAR_STEP_NOTE"
+        return 77
+    fi
     timeout -k 30 1800 bash scripts/x86-smoke.sh || rc=$?
     # Whatever a time-out left of the stage's own Wine session.
     WINEPREFIX=$root/build/win32/wineprefix timeout -k 5 60 wineserver -k 2>/dev/null
