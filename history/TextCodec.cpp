@@ -120,40 +120,11 @@ TextEncoding TextCodec::GuessEncoding(const char* pText, size_t nLength)
 bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(pText);
-    size_t i = 0;
-    while (i < nLength) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int nTrail;
-        unsigned char lo = 0x80, hi = 0xBF; // bounds of the first trail byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            nTrail = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            nTrail = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong
-            else if (c == 0xED)
-                hi = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            nTrail = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= nTrail; ++k) {
-            if (i + k >= nLength)
-                return bCutEnd;
-            const unsigned char t = p[i + k];
-            if (k == 1 ? (t < lo || t > hi) : (t < 0x80 || t > 0xBF))
-                return false;
-        }
-        i += nTrail + 1;
+    for (size_t i = 0; i < nLength;) {
+        const int nChar = Utf8Length(p, i, nLength);
+        if (nChar <= 0)
+            return nChar < 0 && bCutEnd;
+        i += static_cast<size_t>(nChar);
     }
     return true;
 }
