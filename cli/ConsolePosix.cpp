@@ -14,35 +14,6 @@
 
 namespace {
 
-FileProblem ProblemOfErrno()
-{
-    switch (errno) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return FileProblem::DiskFull;
-    case ENOENT:
-    case ENOTDIR:
-        return FileProblem::NoFolder;
-    default:
-        return FileProblem::NotWritable;
-    }
-}
-
-bool WriteFd(int fd, const char* pData, size_t nLength)
-{
-    while (nLength > 0) {
-        const ssize_t nWritten = write(fd, pData, nLength);
-        if (nWritten < 0 && errno == EINTR)
-            continue;
-        if (nWritten <= 0)
-            return false;
-        pData += nWritten;
-        nLength -= static_cast<size_t>(nWritten);
-    }
-    return true;
-}
-
 class CFdSource : public CByteSource
 {
 public:
@@ -77,9 +48,9 @@ public:
     }
     bool Write(const char* pData, size_t nLength) override
     {
-        if (WriteFd(m_fd, pData, nLength))
+        if (WriteAllTo(m_fd, pData, nLength))
             return true;
-        m_problem = ProblemOfErrno();
+        m_problem = ProblemOfErrno(errno);
         return false;
     }
     bool Finish() override { return true; }
@@ -173,7 +144,7 @@ public:
         if (IsDevice(strPath)) {
             const int fd = open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
-                problem = ProblemOfErrno();
+                problem = ProblemOfErrno(errno);
             return fd < 0 ? nullptr : std::make_unique<CFdTarget>(fd);
         }
         auto target = std::make_unique<CFileTarget>();
@@ -199,7 +170,7 @@ public:
             if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
                 strOut += strText[i];
         const std::string strConverted = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, strOut);
-        WriteFd(STDERR_FILENO, strConverted.data(), strConverted.size());
+        WriteAllTo(STDERR_FILENO, strConverted.data(), strConverted.size());
     }
 
     bool IsTerminal() override { return isatty(STDERR_FILENO); }

@@ -363,9 +363,7 @@ void CAtomicFileWriter::AbandonAll()
 
 #else
 
-namespace {
-
-FileProblem ProblemOf(int nError)
+FileProblem ProblemOfErrno(int nError)
 {
     switch (nError) {
     case ENOENT:
@@ -386,7 +384,7 @@ FileProblem ProblemOf(int nError)
     }
 }
 
-bool WriteAll(int fd, const char* pData, size_t nLength)
+bool WriteAllTo(int fd, const char* pData, size_t nLength)
 {
     while (nLength > 0) {
         const ssize_t nWritten = write(fd, pData, nLength);
@@ -399,6 +397,8 @@ bool WriteAll(int fd, const char* pData, size_t nLength)
     }
     return true;
 }
+
+namespace {
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -524,13 +524,13 @@ bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTake
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         bTaken = errno == EEXIST;
-        m_problem = ProblemOf(errno);
+        m_problem = ProblemOfErrno(errno);
         return false;
     }
     // Held from here until renamed. A clean-up that took the new name before
     // the lock leaves fd without a name: then the next name is tried.
     if (flock(fd, LOCK_EX) != 0) {
-        m_problem = ProblemOf(errno);
+        m_problem = ProblemOfErrno(errno);
         unlink(temporary.c_str());
         close(fd);
         return false;
@@ -552,16 +552,16 @@ bool CAtomicFileWriter::CreateTemporary(const NativePath& temporary, bool& bTake
 
 bool CAtomicFileWriter::Write(const char* pData, size_t nLength)
 {
-    m_bOk = m_bOk && m_fd >= 0 && WriteAll(m_fd, pData, nLength);
+    m_bOk = m_bOk && m_fd >= 0 && WriteAllTo(m_fd, pData, nLength);
     if (!m_bOk && m_problem == FileProblem::None)
-        m_problem = ProblemOf(errno);
+        m_problem = ProblemOfErrno(errno);
     return m_bOk;
 }
 
 bool CAtomicFileWriter::Rename()
 {
     if (fsync(m_fd) != 0 || rename(m_temporary.c_str(), m_path.c_str()) != 0) {
-        m_problem = ProblemOf(errno);
+        m_problem = ProblemOfErrno(errno);
         return false;
     }
     SyncFolder(m_path);

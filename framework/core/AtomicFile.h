@@ -35,6 +35,13 @@ enum class FileProblem
     Other,
 };
 
+#ifndef _WIN32
+// What an errno from opening or writing a file means to the user.
+FileProblem ProblemOfErrno(int nError);
+// Writes all of the data to a file descriptor, through interruptions.
+bool WriteAllTo(int fd, const char* pData, size_t nLength);
+#endif
+
 // Writes the content to a new file beside path, flushes it to the disk and
 // renames it over path, so path holds either its old or its new content and
 // never a part of it. On failure the temporary file is removed again.
