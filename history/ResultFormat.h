@@ -70,6 +70,11 @@ public:
     long long TakeReplaced();
 
 private:
+    friend std::string HistoryCsvFile(const std::vector<HistoryLine>& lines, const PresentAge& age);
+
+    static std::string CellText(const std::string& strText);
+    static const std::string& FieldAt(const std::vector<std::string>& fields, size_t nPosition);
+
     void AppendCsv(const CopiedColumns& copied, const std::vector<std::string>& fields,
                    const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendJson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
@@ -78,6 +83,7 @@ private:
     void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                       const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut);
+    void AppendPrefixedRows(std::string& strOut);
     void AppendRowHeading(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                           std::string& strOut);
     void AppendText(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,

@@ -1,6 +1,7 @@
 #include "KesvarApp.h"
 
 #include "KesvarDlg.h"
+#include "Wide.h"
 
 #include <new>
 #include <string>
@@ -21,8 +22,12 @@ bool CanCreateFileIn(const std::wstring& strFolder)
     for (int nAttempt = 0; nAttempt < PROBE_ATTEMPTS; ++nAttempt) {
         LARGE_INTEGER now = {};
         QueryPerformanceCounter(&now);
-        const std::wstring strProbe = strFolder + L"Kesvar." + std::to_wstring(GetCurrentProcessId()) + L"-"
-            + std::to_wstring(now.QuadPart + nAttempt) + L".probe";
+        // Formatted narrow, as the program's other numbers: a wide printf
+        // would be a second copy of it in the program.
+        CString strName;
+        strName.Format("Kesvar.%lu-%lld.probe", static_cast<unsigned long>(GetCurrentProcessId()),
+                       static_cast<long long>(now.QuadPart + nAttempt));
+        const std::wstring strProbe = strFolder + AfxToWide(strName.GetString());
         const HANDLE hFile = CreateFileW(strProbe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (hFile != INVALID_HANDLE_VALUE) {
