@@ -2,10 +2,13 @@
 // runtime's own versions of these functions pull in most of it: the verbose
 // terminate handler brings a symbol demangler, and the containers' error
 // helpers bring the exception classes, whose strings bring their own copy of
-// std::string and more. Together they were most of each program.
+// std::string and more (about 86 KB, more than a program may weigh). Together
+// they were most of each program. Every one of the runtime's throw helpers is
+// here: should one come from the runtime, all would, and clash with these.
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <typeinfo>
 
 namespace {
 
@@ -63,6 +66,46 @@ void __throw_invalid_argument(const char* pszWhat)
 void __throw_out_of_range(const char* pszWhat)
 {
     throw CLibraryError(pszWhat);
+}
+
+void __throw_range_error(const char* pszWhat)
+{
+    throw CLibraryError(pszWhat);
+}
+
+void __throw_domain_error(const char* pszWhat)
+{
+    throw CLibraryError(pszWhat);
+}
+
+void __throw_runtime_error(const char* pszWhat)
+{
+    throw CLibraryError(pszWhat);
+}
+
+void __throw_overflow_error(const char* pszWhat)
+{
+    throw CLibraryError(pszWhat);
+}
+
+void __throw_underflow_error(const char* pszWhat)
+{
+    throw CLibraryError(pszWhat);
+}
+
+void __throw_bad_cast()
+{
+    throw std::bad_cast();
+}
+
+void __throw_bad_typeid()
+{
+    throw std::bad_typeid();
+}
+
+void __throw_bad_exception()
+{
+    throw std::bad_exception();
 }
 
 // The format's arguments are left out of the message.
