@@ -18,6 +18,20 @@ public:
     virtual FileProblem Problem() const = 0;
 };
 
+// The length of the next piece of UTF-16 text from nDone for a console that
+// takes at most nMax units a write: a piece never ends between the two halves
+// of a surrogate pair (𠮷 in a copied name), which would show as two marks.
+inline size_t ConsolePieceLength(const std::wstring& strText, size_t nDone, size_t nMax)
+{
+    size_t nPiece = strText.size() - nDone;
+    if (nPiece > nMax) {
+        nPiece = nMax;
+        if ((strText[nDone + nPiece - 1] & 0xFC00) == 0xD800)
+            --nPiece;
+    }
+    return nPiece;
+}
+
 class CConsole
 {
 public:

@@ -37,19 +37,6 @@ bool WriteHandle(HANDLE hHandle, const char* pData, size_t nLength)
 // The console takes text in pieces of this many UTF-16 units at most.
 constexpr size_t CONSOLE_CHUNK = 8192;
 
-// A piece of at most CONSOLE_CHUNK units from nDone that does not end
-// between the two halves of a surrogate pair.
-DWORD ConsoleChunk(const std::wstring& strWide, size_t nDone)
-{
-    size_t nChunk = strWide.size() - nDone;
-    if (nChunk > CONSOLE_CHUNK) {
-        nChunk = CONSOLE_CHUNK;
-        if (IS_HIGH_SURROGATE(strWide[nDone + nChunk - 1]))
-            --nChunk;
-    }
-    return static_cast<DWORD>(nChunk);
-}
-
 // Text for a console goes as UTF-16, so that any console code page shows it.
 bool WriteConsoleText(HANDLE hHandle, TextEncoding encoding, const char* pData, size_t nLength)
 {
@@ -57,7 +44,7 @@ bool WriteConsoleText(HANDLE hHandle, TextEncoding encoding, const char* pData, 
     size_t nDone = 0;
     while (nDone < strWide.size()) {
         DWORD dwWritten = 0;
-        const DWORD dwChunk = ConsoleChunk(strWide, nDone);
+        const DWORD dwChunk = static_cast<DWORD>(ConsolePieceLength(strWide, nDone, CONSOLE_CHUNK));
         if (!WriteConsoleW(hHandle, strWide.data() + nDone, dwChunk, &dwWritten, nullptr) || dwWritten == 0)
             return false;
         nDone += dwWritten;

@@ -336,6 +336,44 @@ TEST_F(KesvarEndToEnd, ClosingWithoutCalculateWritesNoFile)
     EXPECT_EQ(Folder().FileNames(), (std::vector<std::wstring>{ L"Dorvanta.exe", L"Kesvar.exe" }));
 }
 
+// Probe files left behind by earlier runs (a power cut while probing), under
+// every process id Wine hands out and in the present naming too, are no
+// verdict on the folder: the settings stay beside the program.
+TEST_F(KesvarEndToEnd, LeftoverProbeFilesDoNotMoveTheSettings)
+{
+    MakeFolder(L"probes");
+    std::vector<std::wstring> leftovers;
+    for (unsigned nId = 0; nId < 0x2000; nId += 4) {
+        leftovers.push_back(L"Kesvar." + std::to_wstring(nId) + L".probe");
+        leftovers.push_back(L"Kesvar." + std::to_wstring(nId) + L"-0.probe");
+    }
+    for (const std::wstring& strName : leftovers) {
+        const HANDLE hFile = CreateFileW((Folder().Path() + strName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+        CloseHandle(hFile);
+    }
+    // Where the settings would have gone.
+    const e2e::TempFolder appData(L"probes-appdata");
+    std::wstring strLocal = appData.Path();
+    strLocal.pop_back();
+    wchar_t szUsual[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"LOCALAPPDATA", szUsual, MAX_PATH);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", strLocal.c_str()));
+
+    Process& kesvar = Start(m_strKesvar);
+    const HWND hDlg = kesvar.WaitForMainWindow();
+    SetItemText(hDlg, kesvar::BIRTH_YEAR, L"1990");
+    Click(hDlg, kesvar::CALCULATE);
+    ASSERT_TRUE(kesvar.CloseAndWait(hDlg));
+    SetEnvironmentVariableW(L"LOCALAPPDATA", szUsual);
+
+    EXPECT_TRUE(appData.FileNames().empty());
+    EXPECT_NE(Folder().ReadBytes(L"Kesvar.ini").find("誕生日=1990 1 1 0 0\r\n"), std::string::npos);
+    EXPECT_TRUE(Folder().Holds(L"KesvarDlg.ini"));
+    EXPECT_EQ(Folder().FileNames().size(), leftovers.size() + 4) << "the leftovers, both programs, both files";
+}
+
 // Kesvar in a folder that cannot be written, as in Program Files or on a
 // read-only share: the settings go to %LOCALAPPDATA%\Kesvar and the next start
 // reads them from there. tests/e2e/readonly-folder.sh mounts such a folder
