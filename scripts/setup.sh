@@ -62,9 +62,9 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
     as_root locale-gen
 fi
 
-# 32-bit Wine under emulation, for the x86 build's smoke stage, which runs
-# only when asked for (KESVAR_X86=1). Where it cannot be installed that stage
-# says so and is skipped; the rest goes on.
-if [[ ${KESVAR_X86:-0} == 1 ]] && ! bash "$(dirname "${BASH_SOURCE[0]}")/setup-x86.sh"; then
+# 32-bit Wine under emulation, for the x86 build's smoke stage (left out with
+# KESVAR_X86=0). Where it cannot be installed that stage says so and is
+# skipped; the rest goes on.
+if [[ ${KESVAR_X86:-1} != 0 ]] && ! bash "$(dirname "${BASH_SOURCE[0]}")/setup-x86.sh"; then
     echo "setup: the x86 emulation is not installed: the x86 smoke stage will be skipped" >&2
 fi

@@ -95,13 +95,12 @@ if [[ -v built[win64] ]]; then
 fi
 
 # The x86 release programs, a smoke set under emulated 32-bit Wine, compared
-# with the x64 ones: about a quarter of an hour on a quiet machine.
-# Until the stage has been seen to end in time on this machine it runs only
-# when asked for (KESVAR_X86=1); otherwise the summary says it was skipped.
+# with the x64 ones: about twenty minutes, most of them making the emulated
+# prefix. KESVAR_X86=0 leaves the step out, and the summary says so.
 x86_tests() {
     local rc=0
-    if [[ ${KESVAR_X86:-0} != 1 ]]; then
-        echo "not asked for (KESVAR_X86=1 runs it)" >"$KESVAR_STEP_NOTE"
+    if [[ ${KESVAR_X86:-1} == 0 ]]; then
+        echo "left out (KESVAR_X86=0)" >"$KESVAR_STEP_NOTE"
         return 77
     fi
     timeout -k 30 1800 bash scripts/x86-smoke.sh || rc=$?

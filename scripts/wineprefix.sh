@@ -56,7 +56,9 @@ if [[ $x86 ]]; then
     export WINEARCH=win32
     wine=(/usr/lib/wine/wine32-qemu)
     # No desktop menu entries: one emulated process fewer.
-    WINEDLLOVERRIDES+=";winemenubuilder.exe=d"
+    # No desktop menu entries, no debugger for a system process that dies:
+    # each would be one more emulated process.
+    WINEDLLOVERRIDES+=";winemenubuilder.exe=d;winedbg.exe=d"
     boot_limit=1500 limit=900 tries=2
     if [[ ! -x ${wine[0]} ]]; then
         echo "wineprefix: ${wine[0]} missing (scripts/setup-x86.sh installs it)" >&2
@@ -95,6 +97,16 @@ trap 'rm -f "$settings"' EXIT
     } | iconv -f UTF-8 -t UTF-16LE
 } >"$settings"
 
+# KESVAR_WINE_KEEP_SESSION=FIFO leaves the boot's Wine session running for
+# the caller, who holds FIFO open and ends the session: a Windows program
+# reading FIFO keeps Wine's services from ending with the last other program.
+# Under the x86 emulation a second boot costs minutes.
+keep=${KESVAR_WINE_KEEP_SESSION:-}
+persistence=-p10
+if [[ $keep ]]; then
+    persistence=-p
+fi
+
 started=$(date +%s)
 echo "wineprefix: creating $prefix"
 # One Wine session for the boot and the settings: the server outlives the
@@ -106,13 +118,23 @@ mkdir -p "$prefix"
 # services dies at start while the prefix comes out whole. The settings and
 # the checks below tell.
 for ((try = 1; ; try++)); do
-    if ! wineserver -p10 </dev/null >/dev/null 2>&1; then
+    if ! wineserver "$persistence" </dev/null >/dev/null 2>&1; then
         echo "wineprefix: wineserver does not start in $prefix" >&2
         exit 1
     fi
     status=0
     timeout -k 10 "$boot_limit" "${xrun[@]}" "${wine[@]}" wineboot -i </dev/null >/dev/null 2>&1 || status=$?
-    if ((status != 124 && status != 137)) &&
+    # Under the emulation the boot may end in failure and still have made
+    # the prefix; only a boot cut short by its time limit is tried again.
+    booted=
+    if ((status != 124 && status != 137)); then
+        booted=1
+        ((status == 0)) || echo "wineprefix: the boot ended with status $status; going on"
+    fi
+    if [[ $booted && $keep ]]; then
+        "${wine[@]}" cmd.exe <"$keep" >/dev/null 2>&1 &
+    fi
+    if [[ $booted ]] &&
         timeout -k 10 "$limit" "${wine[@]}" reg import "Z:${settings//\//\\}" </dev/null >/dev/null 2>&1; then
         break
     fi
@@ -132,20 +154,28 @@ if [[ ! -f $marlett ]]; then
     exit 1
 fi
 cp "$marlett" "$prefix/drive_c/windows/Fonts/"
-# The registry is only flushed to user.reg once the server is gone.
-timeout -k 10 "$limit" wineserver -w
-
 # user.reg keeps non-ASCII names as \x escapes of UTF-16 units.
-check() {
-    if ! grep -qF "$1" "$prefix/user.reg"; then
-        echo "wineprefix: font replacement missing: $1" >&2
-        exit 1
-    fi
+settings_saved() {
+    grep -qF '"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af"="IPAGothic"' "$prefix/user.reg" &&
+        grep -qF '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"' "$prefix/user.reg" &&
+        grep -qF '"Managed"="N"' "$prefix/user.reg" &&
+        grep -qF "$(printf '"LogPixels"=dword:%08x' "$dpi")" "$prefix/user.reg"
 }
-check '"\xff2d\xff33 \x30b4\x30b7\x30c3\x30af"="IPAGothic"'
-check '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"'
-check '"Managed"="N"'
-check "$(printf '"LogPixels"=dword:%08x' "$dpi")"
+if [[ $keep ]]; then
+    # A running server writes its registry out within half a minute of a change.
+    waited=0
+    until settings_saved || ((waited >= limit)); do
+        sleep 5
+        ((waited += 5))
+    done
+else
+    # Otherwise only once it is gone.
+    timeout -k 10 "$limit" wineserver -w
+fi
+if ! settings_saved; then
+    echo "wineprefix: the fonts, the DPI or the window setting did not reach $prefix/user.reg" >&2
+    exit 1
+fi
 
 touch "$stamp"
 echo "wineprefix: ready in $(($(date +%s) - started)) s ($dpi DPI)"

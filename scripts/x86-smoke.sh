@@ -43,8 +43,9 @@ wine32=/usr/lib/wine/wine32-qemu
 work=$(mktemp -d)
 export WINEPREFIX=$x86/wineprefix WINEARCH=win32 WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# No desktop menu entries: one emulated process fewer at the boot.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No desktop menu entries, no debugger for a system process that dies: each
+# would be one more emulated process.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 # The programs here are about twenty times slower than under wine64.
 export KESVAR_E2E_TIME_SCALE=20
 
@@ -128,9 +129,15 @@ imports() {
 }
 
 # Wine's services start once, for every check: minutes under the emulation.
+# A prefix made just now comes with its session still running, booted.
 boot() {
-    wineserver -p </dev/null >/dev/null 2>&1 &&
-        timeout -k 10 1200 "$wine32" wineboot </dev/null >/dev/null 2>&1
+    local status=0
+    wineserver -p </dev/null >/dev/null 2>&1 || status=$?
+    if ((status == 2)); then
+        echo "x86: the session that made the prefix goes on"
+        return 0
+    fi
+    ((status == 0)) && timeout -k 10 1200 "$wine32" wineboot </dev/null >/dev/null 2>&1
 }
 
 example=(--birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15)
@@ -174,7 +181,11 @@ windows() {
 
 started=$SECONDS
 # Once per build folder; without it nothing else can run.
-check "prefix" bash scripts/wineprefix.sh --x86 "$WINEPREFIX"
+# A prefix made now comes with its session, kept running by a program that
+# reads this pipe until the script ends.
+mkfifo "$work/session"
+exec 8<>"$work/session"
+check "prefix" env KESVAR_WINE_KEEP_SESSION="$work/session" bash scripts/wineprefix.sh --x86 "$WINEPREFIX"
 if ((${#failed[@]})); then
     note "FAILED: the x86 Wine prefix could not be made"
     exit 1
