@@ -31,14 +31,6 @@ void AppendNumber(std::string& strOut, int nValue)
     strOut.append(p, static_cast<size_t>(szDigits + sizeof szDigits - p));
 }
 
-void AppendPart(std::string& strOut, const std::string& strPart, bool bQuoted)
-{
-    if (bQuoted)
-        AppendCsvField(strOut, strPart);
-    else
-        strOut += strPart;
-}
-
 } // namespace
 
 // Messages keep their line breaks as LF, as a spreadsheet cell does.
@@ -102,68 +94,92 @@ void CResultWriter::AppendEngineText(const char* pText, size_t nLength, std::str
     TextCodec::Append(ENGINE_ENCODING, m_style.encoding, pText, nLength, strOut);
 }
 
-// The new columns of every row are gathered in engine text, separated by NUL,
-// and converted at once: one conversion per person rather than per field.
+// Every row straight into the output, the engine's words and events already
+// in its encoding: nothing of a line is converted as it is written.
 void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std::string>& fields,
                               const CalculationResult* pResult, const std::string& strError, std::string& strOut)
 {
     AppendCopied(copied, fields);
-    std::string& strTails = m_strJson; // reused as scratch
-    strTails.clear();
+    std::string& strRow = m_strLine;
     if (!pResult) {
-        strTails += ",,,,,,";
-        AppendCsvField(strTails, CellText(strError));
-        strTails += '\0';
-    } else {
-        std::string& strLine = m_strLine;
-        for (const HistoryLine& line : pResult->lines) {
-            // The event is the only text of a line not fixed by the engine
-            // (no trail byte of CP932 is a quote or a comma): when it needs
-            // no quotes, neither do the line and the era.
-            const CString& strEvent = line.strEvent;
-            const bool bQuoted = CsvNeedsQuotes(strEvent.GetString(), static_cast<size_t>(strEvent.GetLength()));
-            if (bQuoted) {
-                strLine.clear();
-                HistoryLines::AppendLine(line, strLine);
-                AppendCsvField(strTails, strLine);
-            } else {
-                HistoryLines::AppendLine(line, strTails);
-            }
-            strTails += ',';
-            AppendCsvLine(line, bQuoted, strTails);
-            strTails += '\0';
-        }
-        strLine.clear();
-        HistoryLines::AppendPresentAge(pResult->presentAge, strLine);
-        AppendCsvField(strTails, strLine);
-        strTails += ",,,,,,";
-        strTails += '\0';
+        strRow.assign(",,,,,,");
+        AppendCsvField(strRow, CellText(strError));
+        AppendCsvRow(strRow, strOut);
+        return;
     }
-    m_strScratch.clear();
-    AppendEngineText(strTails.data(), strTails.size(), m_strScratch);
-    AppendPrefixedRows(strOut);
+    for (const HistoryLine& line : pResult->lines) {
+        strOut += m_strPrefix;
+        AppendCsvLine(line, strOut);
+        strOut += kCsvNewline;
+    }
+    strRow.clear();
+    HistoryLines::AppendPresentAge(pResult->presentAge, strRow);
+    strRow += ",,,,,,";
+    AppendCsvRow(strRow, strOut);
 }
 
-// The columns after the line's text: year, era, month, event, age, and the
-// empty error.
-void CResultWriter::AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut)
+// A row of the copied columns and the engine's text.
+void CResultWriter::AppendCsvRow(const std::string& strRow, std::string& strOut)
 {
+    strOut += m_strPrefix;
+    AppendEngineText(strRow.data(), strRow.size(), strOut);
+    strOut += kCsvNewline;
+}
+
+// A line's columns: its text, year, era, month, event, age, and the empty
+// error. The event is the only text of a line not fixed by the engine: when
+// it needs no quotes, neither do the line and the era.
+void CResultWriter::AppendCsvLine(const HistoryLine& line, std::string& strOut)
+{
+    const EventText& event = OutputEvent(line);
+    if (event.bQuoted) {
+        m_strField.clear();
+        HistoryLines::AppendLine(line, event.strOutput, Words(), m_strField);
+        AppendCsvField(strOut, m_strField);
+    } else {
+        HistoryLines::AppendLine(line, event.strOutput, Words(), strOut);
+    }
+    strOut += ',';
     if (line.nYear != 0)
         AppendNumber(strOut, line.nYear);
     strOut += ',';
-    m_strField.clear();
-    HistoryLines::AppendEraYear(line, m_strField);
-    AppendPart(strOut, m_strField, bQuoted);
+    HistoryLines::AppendEraYear(line, strOut, Words());
     strOut += ',';
     if (line.nMonth != 0)
         AppendNumber(strOut, line.nMonth);
     strOut += ',';
-    m_strField.assign(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
-    AppendPart(strOut, m_strField, bQuoted);
+    if (event.bQuoted)
+        AppendCsvField(strOut, event.strOutput);
+    else
+        strOut += event.strOutput;
     strOut += ',';
     if (line.bAge)
         AppendNumber(strOut, line.nAge);
     strOut += ',';
+}
+
+// The engine's words in the output's encoding. Writing CP932 where the
+// engine's text is UTF-8 (the web page) copies the engine's bytes, as
+// converting there does.
+const HistoryLines::LineWords& CResultWriter::Words() const
+{
+    return m_style.encoding == TextEncoding::Utf8 ? HistoryLines::UTF8_WORDS : HistoryLines::ENGINE_WORDS;
+}
+
+// A line's event in the output's encoding, and whether a CSV field of it
+// needs quotes. Lines of a stage and kind repeat their event from person to
+// person, so each keeps its last one.
+const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& line)
+{
+    const std::string_view event(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
+    EventText& slot = m_events[static_cast<size_t>(line.nStage * 8 + line.nEvent) % m_events.size()];
+    if (slot.strEngine != event) {
+        slot.strEngine = event;
+        slot.strOutput.clear();
+        AppendEngineText(event.data(), event.size(), slot.strOutput);
+        slot.bQuoted = CsvNeedsQuotes(slot.strOutput.data(), slot.strOutput.size());
+    }
+    return slot;
 }
 
 // The copied columns of a person's CSV rows, in the output's encoding.

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "Calculation.h"
+#include "HistoryLines.h"
 #include "ResumeForm.h"
 #include "TextCodec.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class OutputFormat
@@ -82,7 +85,16 @@ private:
     void AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields);
     void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                       const CalculationResult* pResult, const std::string& strError, std::string& strOut);
-    void AppendCsvLine(const HistoryLine& line, bool bQuoted, std::string& strOut);
+    void AppendCsvLine(const HistoryLine& line, std::string& strOut);
+    void AppendCsvRow(const std::string& strRow, std::string& strOut);
+    const HistoryLines::LineWords& Words() const;
+    struct EventText
+    {
+        std::string strEngine;
+        std::string strOutput;
+        bool bQuoted = false;
+    };
+    const EventText& OutputEvent(const HistoryLine& line);
     void AppendPrefixedRows(std::string& strOut);
     void AppendRowHeading(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                           std::string& strOut);
@@ -101,6 +113,7 @@ private:
     std::string m_strJson;
     std::string m_strLine;
     std::string m_strField;
+    std::array<EventText, 128> m_events;
 };
 
 // UTF-8 text as a JSON string, quoted and escaped.

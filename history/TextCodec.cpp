@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -326,40 +327,47 @@ inline uint32_t Cp932Entry(const char* pChar, size_t nBytes)
     return (nEntry & ENTRY_KNOWN) ? nEntry : LearnCp932(pChar, nBytes, nCode);
 }
 
+// Converts up to a chunk of text at a time through a buffer on the stack, so
+// that the output grows by what was written only.
 bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
 {
     // No character grows beyond three bytes; one more lets a character be
     // stored as a whole word.
-    const size_t nStart = strOut.size();
-    strOut.resize(nStart + nLength * 3 + 1);
-    char* pOut = strOut.data() + nStart;
+    const size_t kChunk = 256;
+    char szBuffer[kChunk * 3 + 1];
     bool bExact = true;
     size_t i = 0;
     while (i < nLength) {
-        if (static_cast<unsigned char>(pText[i]) < 0x80) {
-            *pOut++ = pText[i++];
-            continue;
+        char* pOut = szBuffer;
+        const size_t nChunkEnd = std::min(nLength, i + kChunk);
+        while (i < nChunkEnd) {
+            const auto c = static_cast<unsigned char>(pText[i]);
+            if (c < 0x80) {
+                *pOut++ = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            const size_t nBytes = Cp932::IsLeadByte(c) && i + 1 < nLength ? 2 : 1;
+            const uint32_t nEntry = Cp932Entry(pText + i, nBytes);
+            const size_t nUtf8 = (nEntry >> 24) & 3;
+            if (nUtf8 == 0) {
+                // Not a character: its first byte stands for it.
+                *pOut++ = '?';
+                bExact = false;
+                ++i;
+                continue;
+            }
+            i += nBytes;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
+                pOut += nUtf8;
+            } else {
+                for (size_t k = 0; k < nUtf8; ++k)
+                    *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+            }
         }
-        const size_t nBytes = static_cast<size_t>(Cp932::CharLength(pText, static_cast<int>(i), static_cast<int>(nLength)));
-        const uint32_t nEntry = Cp932Entry(pText + i, nBytes);
-        const size_t nUtf8 = (nEntry >> 24) & 3;
-        if (nUtf8 == 0) {
-            // Not a character: its first byte stands for it.
-            *pOut++ = '?';
-            bExact = false;
-            ++i;
-            continue;
-        }
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
-            pOut += nUtf8;
-        } else {
-            for (size_t k = 0; k < nUtf8; ++k)
-                *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
-        }
-        i += nBytes;
+        strOut.append(szBuffer, static_cast<size_t>(pOut - szBuffer));
     }
-    strOut.resize(static_cast<size_t>(pOut - strOut.data()));
     return bExact;
 }
 
@@ -367,11 +375,11 @@ bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
 
 bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
 {
+    if (from == TextEncoding::Cp932 && to == TextEncoding::Utf8)
+        return AppendCp932AsUtf8(pText, nLength, strOut);
     if (from == to || IsAscii(pText, nLength)) {
         strOut.append(pText, nLength);
         return true;
     }
-    if (from == TextEncoding::Cp932)
-        return AppendCp932AsUtf8(pText, nLength, strOut);
     return SystemAppend(from, to, pText, nLength, strOut);
 }

@@ -6,8 +6,9 @@
 
 namespace {
 
-const char kReiwa[] = "令和";
-const char kHeisei[] = "平成";
+// The eras' names in the engine's text; a line's era is one of them.
+constexpr LPCSTR kEras[HistoryLines::ERA_WORD_COUNT] = { "明治", "大正", "昭和", "平成", "令和" };
+enum { MEIJI, TAISHO, SHOWA, HEISEI, REIWA };
 
 // printf's "%*d".
 void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
@@ -22,31 +23,58 @@ void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
     } while (nRest > 0);
     if (nValue < 0)
         *--p = '-';
-    if (pEnd - p < nWidth)
-        strOut.append(static_cast<size_t>(nWidth - (pEnd - p)), ' ');
+    while (pEnd - p < nWidth && p > szDigits)
+        *--p = ' ';
     strOut.append(p, static_cast<size_t>(pEnd - p));
 }
 
 // printf's "%*d年", where a year 1 is written 元年 in the room of its last
 // two characters.
-void AppendYear(std::string& strOut, int nYear, int nWidth)
+void AppendYear(std::string& strOut, int nYear, int nWidth, const HistoryLines::LineWords& words)
 {
     if (nYear != 1) {
         AppendNumber(strOut, nYear, nWidth);
-        strOut += "年";
+        strOut += words.year;
         return;
     }
     if (nWidth > 2)
         strOut.append(static_cast<size_t>(nWidth - 2), ' ');
-    strOut += "元年";
+    strOut += words.firstYear;
+}
+
+// The era of a line in the words' encoding; a text that is none of the
+// engine's eras stays as it is.
+std::string_view EraWord(LPCSTR pszEra, const HistoryLines::LineWords& words)
+{
+    for (int i = 0; i < HistoryLines::ERA_WORD_COUNT; ++i)
+        if (pszEra == kEras[i])
+            return words.eras[i];
+    for (int i = 0; i < HistoryLines::ERA_WORD_COUNT; ++i)
+        if (std::strcmp(pszEra, kEras[i]) == 0)
+            return words.eras[i];
+    return pszEra;
 }
 
 bool IsRelabelledReiwa(const HistoryLine& line)
 {
-    return line.nEraYear == 1 && std::strcmp(line.pszEra, kReiwa) == 0;
+    return line.nEraYear == 1 && (line.pszEra == kEras[REIWA] || std::strcmp(line.pszEra, kEras[REIWA]) == 0);
 }
 
 } // namespace
+
+// The same words as UTF-8 literals, whatever the build's narrow encoding.
+#define KESVAR_UTF8(text) std::string_view(reinterpret_cast<LPCSTR>(u8##text), sizeof(u8##text) - 1)
+
+const HistoryLines::LineWords HistoryLines::ENGINE_WORDS = {
+    "西暦 ", "年", "元年", "元", "月　", "  　　", "歳)",
+    { kEras[MEIJI], kEras[TAISHO], kEras[SHOWA], kEras[HEISEI], kEras[REIWA] },
+};
+const HistoryLines::LineWords HistoryLines::UTF8_WORDS = {
+    KESVAR_UTF8("西暦 "), KESVAR_UTF8("年"),     KESVAR_UTF8("元年"), KESVAR_UTF8("元"),
+    KESVAR_UTF8("月　"),  KESVAR_UTF8("  　　"), KESVAR_UTF8("歳)"),
+    { KESVAR_UTF8("明治"), KESVAR_UTF8("大正"), KESVAR_UTF8("昭和"), KESVAR_UTF8("平成"), KESVAR_UTF8("令和") },
+};
+#undef KESVAR_UTF8
 
 // In 1912 and 1926 an era began within the year, so the month decides there:
 // a month counts to the era in force at its end (Taishō from 30 July 1912,
@@ -54,59 +82,63 @@ bool IsRelabelledReiwa(const HistoryLine& line)
 HistoryLines::EraYear HistoryLines::EraOf(int nYear, int nMonth)
 {
     if (nYear >= 2020)
-        return { kReiwa, SaturateInt(nYear - 2018LL) };
+        return { kEras[REIWA], SaturateInt(nYear - 2018LL) };
     if (nYear >= 1989)
-        return { kHeisei, nYear - 1988 };
+        return { kEras[HEISEI], nYear - 1988 };
     if (nYear > 1926 || (nYear == 1926 && nMonth >= 12))
-        return { "昭和", nYear - 1925 };
+        return { kEras[SHOWA], nYear - 1925 };
     if (nYear > 1912 || (nYear == 1912 && nMonth >= 7))
-        return { "大正", nYear - 1911 };
-    return { "明治", SaturateInt(nYear - 1867LL) };
+        return { kEras[TAISHO], nYear - 1911 };
+    return { kEras[MEIJI], SaturateInt(nYear - 1867LL) };
 }
 
 void HistoryLines::ToReiwa(HistoryLine& line)
 {
-    if (line.nEraYear == 31 && std::strcmp(line.pszEra, kHeisei) == 0) {
-        line.pszEra = kReiwa;
+    if (line.nEraYear == 31 && std::strcmp(line.pszEra, kEras[HEISEI]) == 0) {
+        line.pszEra = kEras[REIWA];
         line.nEraYear = 1;
     }
 }
 
 void HistoryLines::AppendLine(const HistoryLine& line, std::string& strOut)
 {
-    strOut += "西暦 ";
-    AppendYear(strOut, line.nYear, 4);
+    const std::string_view event(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
+    AppendLine(line, event, ENGINE_WORDS, strOut);
+}
+
+void HistoryLines::AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words,
+                              std::string& strOut)
+{
+    strOut += words.western;
+    AppendYear(strOut, line.nYear, 4, words);
     strOut += '(';
-    if (IsRelabelledReiwa(line)) {
-        strOut += "令和元年";
-    } else {
-        strOut += line.pszEra;
+    strOut += EraWord(line.pszEra, words);
+    if (!IsRelabelledReiwa(line))
         strOut += ' ';
-        AppendYear(strOut, line.nEraYear, 2);
-    }
+    AppendYear(strOut, line.nEraYear, IsRelabelledReiwa(line) ? 0 : 2, words);
     strOut += ')';
     if (line.nMonth != 0) {
         AppendNumber(strOut, line.nMonth, 2);
-        strOut += "月　";
+        strOut += words.month;
     } else {
-        strOut += "  　　";
+        strOut += words.noMonth;
     }
-    strOut += line.strEvent.GetString();
+    strOut += event;
     if (line.bAge) {
         strOut += '(';
         AppendNumber(strOut, line.nAge);
-        strOut += "歳)";
+        strOut += words.age;
     }
 }
 
-void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut)
+void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut, const LineWords& words)
 {
-    strOut += line.pszEra;
+    strOut += EraWord(line.pszEra, words);
     if (line.nEraYear == 1)
-        strOut += "元";
+        strOut += words.first;
     else
         AppendNumber(strOut, line.nEraYear);
-    strOut += "年";
+    strOut += words.year;
 }
 
 void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)

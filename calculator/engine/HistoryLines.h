@@ -5,9 +5,29 @@
 #include "HistoryRecord.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace HistoryLines {
+
+enum { ERA_WORD_COUNT = 5 };
+
+// The fixed words of the lines in one encoding, so that a writer of another
+// encoding than the engine's converts nothing but the events.
+struct LineWords
+{
+    std::string_view western;   // "西暦 "
+    std::string_view year;      // "年"
+    std::string_view firstYear; // "元年"
+    std::string_view first;     // "元" of 平成元年 in the era column
+    std::string_view month;     // "月　"
+    std::string_view noMonth;   // "  　　", the room of a month
+    std::string_view age;       // "歳)"
+    std::string_view eras[ERA_WORD_COUNT]; // 明治 … 令和
+};
+// In the engine's text, and in UTF-8.
+extern const LineWords ENGINE_WORDS;
+extern const LineWords UTF8_WORDS;
 
 // An era and a year of it.
 struct EraYear
@@ -24,8 +44,10 @@ void ToReiwa(HistoryLine& line);
 // "西暦 %4d年(<era> %2d年)%2d月　<event>(<age>歳)", the month left blank on a
 // line without one; an era year 1 is written 元年.
 void AppendLine(const HistoryLine& line, std::string& strOut);
+// The same in the words' encoding, the event given in it.
+void AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words, std::string& strOut);
 // "和暦" of a line: 平成4年, 令和元年.
-void AppendEraYear(const HistoryLine& line, std::string& strOut);
+void AppendEraYear(const HistoryLine& line, std::string& strOut, const LineWords& words = ENGINE_WORDS);
 // "現在の年齢は%d歳と%d日です。"
 void AppendPresentAge(const PresentAge& age, std::string& strOut);
 
