@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -501,9 +502,13 @@ int FindLevel(const CString& strText)
         return nIndex + 1;
     if (strText == "高専")
         return STAGE_HIGH_SCHOOL;
-    for (int n = 1; n <= STAGE_COUNT; ++n)
-        if (strText + "浪人" == RETAKE_LABELS[n - 1])
+    // The short forms: a retake label without its 浪人.
+    const std::string_view text(strText.GetString(), static_cast<size_t>(strText.GetLength()));
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        const std::string_view label = RETAKE_LABELS[n - 1];
+        if (label.size() > text.size() && label.substr(0, text.size()) == text && label.substr(text.size()) == "浪人")
             return n;
+    }
     return 0;
 }
 

@@ -187,9 +187,14 @@ void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<
 {
     m_strPrefix.clear();
     for (size_t nPosition : copied.positions) {
-        m_strScratch.clear();
-        AppendOutput(copied.encoding, FieldAt(fields, nPosition), m_strScratch);
-        AppendCsvField(m_strPrefix, m_strScratch);
+        const std::string& strField = FieldAt(fields, nPosition);
+        if (copied.encoding == m_style.encoding) {
+            AppendCsvField(m_strPrefix, strField);
+        } else {
+            m_strScratch.clear();
+            AppendOutput(copied.encoding, strField, m_strScratch);
+            AppendCsvField(m_strPrefix, m_strScratch);
+        }
         m_strPrefix += ',';
     }
 }

@@ -235,16 +235,15 @@ bool CPersonJob::CheckRecord(const std::vector<std::string>& fields, const CsvPr
     m_strError.clear();
     m_bBlanked = false;
     CString strError;
-    const CString strColumn = m_layout.ColumnName(problem.nField);
     switch (problem.nKind) {
     case CSV_UNCLOSED_QUOTE:
-        strError.Format("%s: 引用符が閉じていません", strColumn.GetString());
+        strError.Format("%s: 引用符が閉じていません", m_layout.ColumnName(problem.nField).GetString());
         break;
     case CSV_TOO_MANY_FIELDS:
         strError.Format("列が%d個を超えています", static_cast<int>(CCsvReader::MAX_FIELDS));
         break;
     case CSV_FIELD_TOO_LONG:
-        strError.Format("%s: 値が1 MiBを超えています", strColumn.GetString());
+        strError.Format("%s: 値が1 MiBを超えています", m_layout.ColumnName(problem.nField).GetString());
         Blank(fields, problem.nField);
         break;
     }
@@ -296,6 +295,29 @@ bool CPersonJob::ReadResume(CString& strError)
     return true;
 }
 
+// The text a column of a single value sets; null for the others.
+NamedText* CPersonJob::SingleText(int nKind)
+{
+    switch (nKind) {
+    case COLUMN_BIRTH:
+        return &m_texts.birth;
+    case COLUMN_FINAL:
+        return &m_texts.finalLevel;
+    case COLUMN_OUTCOME:
+        return &m_texts.outcome;
+    case COLUMN_HIGH_SCHOOL:
+        return &m_texts.highSchoolCourse;
+    case COLUMN_VOCATIONAL:
+        return &m_texts.vocationalCourse;
+    case COLUMN_UNIVERSITY:
+        return &m_texts.universityCourse;
+    case COLUMN_PATH:
+        return &m_texts.path;
+    default:
+        return nullptr;
+    }
+}
+
 bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)
 {
     const TextEncoding encoding = m_copied.encoding;
@@ -306,7 +328,6 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest&
         if (column.nKind == COLUMN_COPIED)
             continue;
         const std::string& strValue = EngineValue(i, fields[i], encoding);
-        const NamedText text = { column.strName, strValue.c_str() };
         // An empty cell leaves the command line's value; without one, a
         // missing birth date is the column's.
         if (strValue.empty() && column.nKind == COLUMN_BIRTH && m_base.birth.strValue.IsEmpty())
@@ -314,28 +335,13 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest&
         if (strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
             && column.nKind != COLUMN_REPEAT && column.nKind != COLUMN_LEAVE)
             continue;
+        const CString strText(strValue.c_str(), static_cast<int>(strValue.size()));
+        if (NamedText* pText = SingleText(column.nKind)) {
+            pText->strName = column.strName;
+            pText->strValue = strText;
+            continue;
+        }
         switch (column.nKind) {
-        case COLUMN_BIRTH:
-            m_texts.birth = text;
-            break;
-        case COLUMN_FINAL:
-            m_texts.finalLevel = text;
-            break;
-        case COLUMN_OUTCOME:
-            m_texts.outcome = text;
-            break;
-        case COLUMN_HIGH_SCHOOL:
-            m_texts.highSchoolCourse = text;
-            break;
-        case COLUMN_VOCATIONAL:
-            m_texts.vocationalCourse = text;
-            break;
-        case COLUMN_UNIVERSITY:
-            m_texts.universityCourse = text;
-            break;
-        case COLUMN_PATH:
-            m_texts.path = text;
-            break;
         case COLUMN_RETAKE:
         case COLUMN_REPEAT:
         case COLUMN_LEAVE: {
@@ -345,25 +351,25 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest&
             std::vector<CountText>& counts = m_texts.counts[nCount];
             if (column.nArgument != 0) {
                 if (!strValue.empty())
-                    counts.push_back({ text.strName, column.nArgument, text.strValue });
+                    counts.push_back({ column.strName, column.nArgument, strText });
             } else {
-                for (const CString& strEntry : Entries(text.strValue))
-                    counts.push_back({ text.strName, 0, strEntry });
+                for (const CString& strEntry : Entries(strText))
+                    counts.push_back({ column.strName, 0, strEntry });
             }
             break;
         }
         case COLUMN_FLAG:
             if (column.nArgument != FLAG_BY_LABEL) {
                 if (!strValue.empty())
-                    m_texts.flags.push_back({ text.strName, column.nArgument, text.strValue });
+                    m_texts.flags.push_back({ column.strName, column.nArgument, strText });
             } else {
-                for (const CString& strEntry : Entries(text.strValue))
-                    m_texts.flags.push_back({ text.strName, FLAG_BY_LABEL, strEntry });
+                for (const CString& strEntry : Entries(strText))
+                    m_texts.flags.push_back({ column.strName, FLAG_BY_LABEL, strEntry });
             }
             break;
         case COLUMN_SCHOOL:
-            m_texts.schools.push_back({ text.strName, CString(SCHOOL_LEVEL_NAMES[column.nArgument - 1]) + "="
-                                                          + text.strValue });
+            m_texts.schools.push_back({ column.strName, CString(SCHOOL_LEVEL_NAMES[column.nArgument - 1]) + "="
+                                                            + strText });
             break;
         }
     }

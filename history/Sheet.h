@@ -95,6 +95,7 @@ public:
 private:
     bool CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem);
     void Blank(const std::vector<std::string>& fields, size_t nField);
+    NamedText* SingleText(int nKind);
     bool ReadRow(const std::vector<std::string>& fields, HistoryRequest& request);
     bool ReadResume(CString& strError);
     const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);

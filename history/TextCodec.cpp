@@ -297,43 +297,84 @@ static bool SystemAppend(TextEncoding from, TextEncoding to, const char* pText, 
 
 namespace {
 
-// Shift-JIS to UTF-8 a character at a time: the system converts each
-// character once and the result is remembered, as the same few characters
-// make up nearly all of the engine's text. An entry holds the UTF-8 bytes,
-// their count in bits 24-25 (0: no such character) and bit 31 once known.
+// Between Shift-JIS and UTF-8 a character at a time: the system converts
+// each character once and the result is remembered, as the same few
+// characters make up nearly all of the engine's text and of a sheet's. An
+// entry holds the other encoding's bytes, their count in bits 24-25 (0: no
+// such character) and bit 31 once known. Shift-JIS characters are keyed by
+// their code, UTF-8 ones by their code point (Shift-JIS has none beyond
+// U+FFFF).
 std::atomic<uint32_t> g_cp932ToUtf8[0x10000];
+std::atomic<uint32_t> g_utf8ToCp932[0x10000];
 constexpr uint32_t ENTRY_KNOWN = 0x80000000u;
 
 // The system's answer for one character, remembered.
-uint32_t LearnCp932(const char* pChar, size_t nBytes, unsigned nCode)
+uint32_t Learn(TextEncoding from, const char* pChar, size_t nBytes, std::atomic<uint32_t>& entry)
 {
-    std::string strUtf8;
+    const TextEncoding to = from == TextEncoding::Cp932 ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    std::string strOut;
     uint32_t nEntry = ENTRY_KNOWN;
-    if (SystemAppend(TextEncoding::Cp932, TextEncoding::Utf8, pChar, nBytes, strUtf8) && !strUtf8.empty()
-        && strUtf8.size() <= 3) {
-        nEntry |= static_cast<uint32_t>(strUtf8.size()) << 24;
-        for (size_t i = 0; i < strUtf8.size(); ++i)
-            nEntry |= static_cast<uint32_t>(static_cast<unsigned char>(strUtf8[i])) << (8 * i);
+    if (SystemAppend(from, to, pChar, nBytes, strOut) && !strOut.empty() && strOut.size() <= 3) {
+        nEntry |= static_cast<uint32_t>(strOut.size()) << 24;
+        for (size_t i = 0; i < strOut.size(); ++i)
+            nEntry |= static_cast<uint32_t>(static_cast<unsigned char>(strOut[i])) << (8 * i);
     }
-    g_cp932ToUtf8[nCode].store(nEntry, std::memory_order_relaxed);
+    entry.store(nEntry, std::memory_order_relaxed);
     return nEntry;
+}
+
+inline uint32_t Entry(TextEncoding from, const char* pChar, size_t nBytes, std::atomic<uint32_t>& entry)
+{
+    const uint32_t nEntry = entry.load(std::memory_order_relaxed);
+    return (nEntry & ENTRY_KNOWN) ? nEntry : Learn(from, pChar, nBytes, entry);
 }
 
 inline uint32_t Cp932Entry(const char* pChar, size_t nBytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(pChar);
     const unsigned nCode = nBytes == 2 ? (p[0] << 8 | p[1]) : p[0];
-    const uint32_t nEntry = g_cp932ToUtf8[nCode].load(std::memory_order_relaxed);
-    return (nEntry & ENTRY_KNOWN) ? nEntry : LearnCp932(pChar, nBytes, nCode);
+    return Entry(TextEncoding::Cp932, pChar, nBytes, g_cp932ToUtf8[nCode]);
 }
 
-// Converts up to a chunk of text at a time through a buffer on the stack, so
-// that the output grows by what was written only.
+// The entry of a well-formed UTF-8 character of nBytes; none beyond U+FFFF.
+inline uint32_t Utf8Entry(const char* pChar, size_t nBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pChar);
+    if (nBytes == 2)
+        return Entry(TextEncoding::Utf8, pChar, nBytes, g_utf8ToCp932[(p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu)]);
+    if (nBytes == 3)
+        return Entry(TextEncoding::Utf8, pChar, nBytes,
+                     g_utf8ToCp932[(p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu)]);
+    return ENTRY_KNOWN;
+}
+
+// Appends an entry's bytes; an entry of no character appends '?'. Returns
+// whether it was a character.
+inline bool PutEntry(uint32_t nEntry, char*& pOut)
+{
+    const size_t nBytes = (nEntry >> 24) & 3;
+    if (nBytes == 0) {
+        *pOut++ = '?';
+        return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
+        pOut += nBytes;
+    } else {
+        for (size_t k = 0; k < nBytes; ++k)
+            *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+    }
+    return true;
+}
+
+// Both convert up to a chunk of text at a time through a buffer on the
+// stack, so that the output grows by what was written only. No character
+// grows beyond three bytes; one more lets a character be stored as a whole
+// word.
+const size_t kChunk = 256;
+
 bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
 {
-    // No character grows beyond three bytes; one more lets a character be
-    // stored as a whole word.
-    const size_t kChunk = 256;
     char szBuffer[kChunk * 3 + 1];
     bool bExact = true;
     size_t i = 0;
@@ -348,22 +389,41 @@ bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
                 continue;
             }
             const size_t nBytes = Cp932::IsLeadByte(c) && i + 1 < nLength ? 2 : 1;
-            const uint32_t nEntry = Cp932Entry(pText + i, nBytes);
-            const size_t nUtf8 = (nEntry >> 24) & 3;
-            if (nUtf8 == 0) {
-                // Not a character: its first byte stands for it.
-                *pOut++ = '?';
-                bExact = false;
-                ++i;
+            // Not a character: its first byte stands for it.
+            const bool bCharacter = PutEntry(Cp932Entry(pText + i, nBytes), pOut);
+            bExact = bExact && bCharacter;
+            i += bCharacter ? nBytes : 1;
+        }
+        strOut.append(szBuffer, static_cast<size_t>(pOut - szBuffer));
+    }
+    return bExact;
+}
+
+bool AppendUtf8AsCp932(const char* pText, size_t nLength, std::string& strOut)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    char szBuffer[kChunk * 3 + 1];
+    bool bExact = true;
+    size_t i = 0;
+    while (i < nLength) {
+        char* pOut = szBuffer;
+        const size_t nChunkEnd = std::min(nLength, i + kChunk);
+        while (i < nChunkEnd) {
+            if (p[i] < 0x80) {
+                *pOut++ = pText[i++];
                 continue;
             }
-            i += nBytes;
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(pOut, &nEntry, 4); // the entry's low bytes are the character's, in order
-                pOut += nUtf8;
-            } else {
-                for (size_t k = 0; k < nUtf8; ++k)
-                    *pOut++ = static_cast<char>((nEntry >> (8 * k)) & 0xFF);
+            const int nBytes = Utf8Length(p, i, nLength);
+            const bool bCharacter = nBytes > 0 && PutEntry(Utf8Entry(pText + i, static_cast<size_t>(nBytes)), pOut);
+            bExact = bExact && bCharacter;
+            if (nBytes > 0) {
+                i += static_cast<size_t>(nBytes);
+                continue;
+            }
+            // A sequence that is not UTF-8: one '?' for its first byte and
+            // the continuation bytes after it.
+            *pOut++ = '?';
+            for (++i; i < nLength && (p[i] & 0xC0) == 0x80; ++i) {
             }
         }
         strOut.append(szBuffer, static_cast<size_t>(pOut - szBuffer));
@@ -375,11 +435,10 @@ bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
 
 bool TextCodec::Append(TextEncoding from, TextEncoding to, const char* pText, size_t nLength, std::string& strOut)
 {
-    if (from == TextEncoding::Cp932 && to == TextEncoding::Utf8)
-        return AppendCp932AsUtf8(pText, nLength, strOut);
-    if (from == to || IsAscii(pText, nLength)) {
+    if (from == to) {
         strOut.append(pText, nLength);
         return true;
     }
-    return SystemAppend(from, to, pText, nLength, strOut);
+    return from == TextEncoding::Cp932 ? AppendCp932AsUtf8(pText, nLength, strOut)
+                                       : AppendUtf8AsCp932(pText, nLength, strOut);
 }
