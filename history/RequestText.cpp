@@ -18,7 +18,7 @@ int TrimmedEnd(const char* p, int nLength, int& nBegin)
     const int nWide = static_cast<int>(sizeof kWideSpace) - 1;
     const auto isSpace = [&](int nAt, int nChar) {
         return (nChar == 1 && (p[nAt] == ' ' || p[nAt] == '\t'))
-            || (nChar == nWide && std::memcmp(p + nAt, kWideSpace, nWide) == 0);
+            || (nChar == nWide && p[nAt] == kWideSpace[0] && std::memcmp(p + nAt, kWideSpace, nWide) == 0);
     };
     nBegin = -1;
     int nEnd = 0;

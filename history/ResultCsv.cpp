@@ -100,11 +100,12 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
                               const CalculationResult* pResult, const std::string& strError, std::string& strOut)
 {
     AppendCopied(copied, fields);
-    std::string& strRow = m_strLine;
     if (!pResult) {
-        strRow.assign(",,,,,,");
-        AppendCsvField(strRow, CellText(strError));
-        AppendCsvRow(strRow, strOut);
+        m_strLine.assign(",,,,,,");
+        AppendCsvField(m_strLine, CellText(strError));
+        strOut += m_strPrefix;
+        AppendEngineText(m_strLine.data(), m_strLine.size(), strOut);
+        strOut += kCsvNewline;
         return;
     }
     for (const HistoryLine& line : pResult->lines) {
@@ -112,17 +113,9 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
         AppendCsvLine(line, strOut);
         strOut += kCsvNewline;
     }
-    strRow.clear();
-    HistoryLines::AppendPresentAge(pResult->presentAge, strRow);
-    strRow += ",,,,,,";
-    AppendCsvRow(strRow, strOut);
-}
-
-// A row of the copied columns and the engine's text.
-void CResultWriter::AppendCsvRow(const std::string& strRow, std::string& strOut)
-{
     strOut += m_strPrefix;
-    AppendEngineText(strRow.data(), strRow.size(), strOut);
+    HistoryLines::AppendPresentAge(pResult->presentAge, strOut, Words());
+    strOut += ",,,,,,";
     strOut += kCsvNewline;
 }
 

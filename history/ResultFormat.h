@@ -86,7 +86,6 @@ private:
     void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                       const CalculationResult* pResult, const std::string& strError, std::string& strOut);
     void AppendCsvLine(const HistoryLine& line, std::string& strOut);
-    void AppendCsvRow(const std::string& strRow, std::string& strOut);
     const HistoryLines::LineWords& Words() const;
     struct EventText
     {

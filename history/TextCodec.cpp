@@ -122,6 +122,10 @@ bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(pText);
     for (size_t i = 0; i < nLength;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const int nChar = Utf8Length(p, i, nLength);
         if (nChar <= 0)
             return nChar < 0 && bCutEnd;

@@ -66,12 +66,13 @@ bool IsRelabelledReiwa(const HistoryLine& line)
 #define KESVAR_UTF8(text) std::string_view(reinterpret_cast<LPCSTR>(u8##text), sizeof(u8##text) - 1)
 
 const HistoryLines::LineWords HistoryLines::ENGINE_WORDS = {
-    "西暦 ", "年", "元年", "元", "月　", "  　　", "歳)",
+    "西暦 ", "年", "元年", "元", "月　", "  　　", "歳)", "現在の年齢は", "歳と", "日です。",
     { kEras[MEIJI], kEras[TAISHO], kEras[SHOWA], kEras[HEISEI], kEras[REIWA] },
 };
 const HistoryLines::LineWords HistoryLines::UTF8_WORDS = {
     KESVAR_UTF8("西暦 "), KESVAR_UTF8("年"),     KESVAR_UTF8("元年"), KESVAR_UTF8("元"),
     KESVAR_UTF8("月　"),  KESVAR_UTF8("  　　"), KESVAR_UTF8("歳)"),
+    KESVAR_UTF8("現在の年齢は"), KESVAR_UTF8("歳と"), KESVAR_UTF8("日です。"),
     { KESVAR_UTF8("明治"), KESVAR_UTF8("大正"), KESVAR_UTF8("昭和"), KESVAR_UTF8("平成"), KESVAR_UTF8("令和") },
 };
 #undef KESVAR_UTF8
@@ -141,13 +142,13 @@ void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut, c
     strOut += words.year;
 }
 
-void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)
+void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut, const LineWords& words)
 {
-    strOut += "現在の年齢は";
+    strOut += words.presentAge;
     AppendNumber(strOut, age.nYears);
-    strOut += "歳と";
+    strOut += words.yearsAnd;
     AppendNumber(strOut, age.nDays);
-    strOut += "日です。";
+    strOut += words.days;
 }
 
 CString HistoryText(const std::vector<HistoryLine>& lines, const PresentAge& age)

@@ -23,6 +23,9 @@ struct LineWords
     std::string_view month;     // "月　"
     std::string_view noMonth;   // "  　　", the room of a month
     std::string_view age;       // "歳)"
+    std::string_view presentAge; // "現在の年齢は"
+    std::string_view yearsAnd;  // "歳と"
+    std::string_view days;      // "日です。"
     std::string_view eras[ERA_WORD_COUNT]; // 明治 … 令和
 };
 // In the engine's text, and in UTF-8.
@@ -49,7 +52,7 @@ void AppendLine(const HistoryLine& line, std::string_view event, const LineWords
 // "和暦" of a line: 平成4年, 令和元年.
 void AppendEraYear(const HistoryLine& line, std::string& strOut, const LineWords& words = ENGINE_WORDS);
 // "現在の年齢は%d歳と%d日です。"
-void AppendPresentAge(const PresentAge& age, std::string& strOut);
+void AppendPresentAge(const PresentAge& age, std::string& strOut, const LineWords& words = ENGINE_WORDS);
 
 // The eras in force on some day of a Western year, the earlier first, each
 // with its number for that year: none before 1868, two in a year an era
