@@ -17,20 +17,6 @@ namespace {
 const char kCsvNewline[] = "\r\n";
 const std::string kNoField;
 
-void AppendNumber(std::string& strOut, int nValue)
-{
-    char szDigits[12];
-    char* p = szDigits + sizeof szDigits;
-    long long nRest = nValue < 0 ? -static_cast<long long>(nValue) : nValue;
-    do {
-        *--p = static_cast<char>('0' + nRest % 10);
-        nRest /= 10;
-    } while (nRest > 0);
-    if (nValue < 0)
-        *--p = '-';
-    strOut.append(p, static_cast<size_t>(szDigits + sizeof szDigits - p));
-}
-
 } // namespace
 
 // Messages keep their line breaks as LF, as a spreadsheet cell does.
@@ -108,47 +94,48 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
         strOut += kCsvNewline;
         return;
     }
+    CTextPieces text(strOut);
     for (const HistoryLine& line : pResult->lines) {
-        strOut += m_strPrefix;
-        AppendCsvLine(line, strOut);
-        strOut += kCsvNewline;
+        text << m_strPrefix;
+        AppendCsvLine(line, text);
+        text << kCsvNewline;
     }
-    strOut += m_strPrefix;
-    HistoryLines::AppendPresentAge(pResult->presentAge, strOut, Words());
-    strOut += ",,,,,,";
-    strOut += kCsvNewline;
+    text << m_strPrefix;
+    HistoryLines::AppendPresentAge(pResult->presentAge, Words(), text);
+    text << ",,,,,," << kCsvNewline;
 }
 
 // A line's columns: its text, year, era, month, event, age, and the empty
 // error. The event is the only text of a line not fixed by the engine: when
 // it needs no quotes, neither do the line and the era.
-void CResultWriter::AppendCsvLine(const HistoryLine& line, std::string& strOut)
+void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
 {
     const EventText& event = OutputEvent(line);
     if (event.bQuoted) {
         m_strField.clear();
-        HistoryLines::AppendLine(line, event.strOutput, Words(), m_strField);
-        AppendCsvField(strOut, m_strField);
+        {
+            CTextPieces field(m_strField);
+            HistoryLines::AppendLine(line, event.strOutput, Words(), field);
+        }
+        m_strScratch.clear();
+        AppendCsvField(m_strScratch, m_strField);
+        text << m_strScratch;
     } else {
-        HistoryLines::AppendLine(line, event.strOutput, Words(), strOut);
+        HistoryLines::AppendLine(line, event.strOutput, Words(), text);
     }
-    strOut += ',';
+    text << ',';
     if (line.nYear != 0)
-        AppendNumber(strOut, line.nYear);
-    strOut += ',';
-    HistoryLines::AppendEraYear(line, strOut, Words());
-    strOut += ',';
+        text.Number(line.nYear);
+    text << ',';
+    HistoryLines::AppendEraYear(line, Words(), text);
+    text << ',';
     if (line.nMonth != 0)
-        AppendNumber(strOut, line.nMonth);
-    strOut += ',';
-    if (event.bQuoted)
-        AppendCsvField(strOut, event.strOutput);
-    else
-        strOut += event.strOutput;
-    strOut += ',';
+        text.Number(line.nMonth);
+    text << ',';
+    text << event.strField << ',';
     if (line.bAge)
-        AppendNumber(strOut, line.nAge);
-    strOut += ',';
+        text.Number(line.nAge);
+    text << ',';
 }
 
 // The engine's words in the output's encoding. Writing CP932 where the
@@ -159,8 +146,7 @@ const HistoryLines::LineWords& CResultWriter::Words() const
     return m_style.encoding == TextEncoding::Utf8 ? HistoryLines::UTF8_WORDS : HistoryLines::ENGINE_WORDS;
 }
 
-// A line's event in the output's encoding, and whether a CSV field of it
-// needs quotes. Lines of a stage and kind repeat their event from person to
+// A line's event in the output's encoding, and as a CSV field. Lines of a stage and kind repeat their event from person to
 // person, so each keeps its last one.
 const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& line)
 {
@@ -171,6 +157,8 @@ const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& li
         slot.strOutput.clear();
         AppendEngineText(event.data(), event.size(), slot.strOutput);
         slot.bQuoted = CsvNeedsQuotes(slot.strOutput.data(), slot.strOutput.size());
+        slot.strField.clear();
+        AppendCsvField(slot.strField, slot.strOutput);
     }
     return slot;
 }

@@ -85,12 +85,13 @@ private:
     void AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields);
     void AppendResume(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                       const CalculationResult* pResult, const std::string& strError, std::string& strOut);
-    void AppendCsvLine(const HistoryLine& line, std::string& strOut);
+    void AppendCsvLine(const HistoryLine& line, CTextPieces& text);
     const HistoryLines::LineWords& Words() const;
     struct EventText
     {
         std::string strEngine;
         std::string strOutput;
+        std::string strField; // quoted when it needs to be
         bool bQuoted = false;
     };
     const EventText& OutputEvent(const HistoryLine& line);

@@ -10,36 +10,17 @@ namespace {
 constexpr LPCSTR kEras[HistoryLines::ERA_WORD_COUNT] = { "明治", "大正", "昭和", "平成", "令和" };
 enum { MEIJI, TAISHO, SHOWA, HEISEI, REIWA };
 
-// printf's "%*d".
-void AppendNumber(std::string& strOut, int nValue, int nWidth = 0)
-{
-    char szDigits[16];
-    char* const pEnd = szDigits + sizeof szDigits;
-    char* p = pEnd;
-    long long nRest = nValue < 0 ? -static_cast<long long>(nValue) : nValue;
-    do {
-        *--p = static_cast<char>('0' + nRest % 10);
-        nRest /= 10;
-    } while (nRest > 0);
-    if (nValue < 0)
-        *--p = '-';
-    while (pEnd - p < nWidth && p > szDigits)
-        *--p = ' ';
-    strOut.append(p, static_cast<size_t>(pEnd - p));
-}
-
 // printf's "%*d年", where a year 1 is written 元年 in the room of its last
 // two characters.
-void AppendYear(std::string& strOut, int nYear, int nWidth, const HistoryLines::LineWords& words)
+void AppendYear(CTextPieces& text, int nYear, int nWidth, const HistoryLines::LineWords& words)
 {
     if (nYear != 1) {
-        AppendNumber(strOut, nYear, nWidth);
-        strOut += words.year;
+        text.Number(nYear, nWidth) << words.year;
         return;
     }
-    if (nWidth > 2)
-        strOut.append(static_cast<size_t>(nWidth - 2), ' ');
-    strOut += words.firstYear;
+    for (int i = 2; i < nWidth; ++i)
+        text << ' ';
+    text << words.firstYear;
 }
 
 // The era of a line in the words' encoding; a text that is none of the
@@ -103,52 +84,62 @@ void HistoryLines::ToReiwa(HistoryLine& line)
 
 void HistoryLines::AppendLine(const HistoryLine& line, std::string& strOut)
 {
-    const std::string_view event(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
-    AppendLine(line, event, ENGINE_WORDS, strOut);
+    CTextPieces text(strOut);
+    AppendLine(line, std::string_view(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength())),
+               ENGINE_WORDS, text);
+}
+
+void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut)
+{
+    CTextPieces text(strOut);
+    AppendEraYear(line, ENGINE_WORDS, text);
+}
+
+void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)
+{
+    CTextPieces text(strOut);
+    AppendPresentAge(age, ENGINE_WORDS, text);
 }
 
 void HistoryLines::AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words,
-                              std::string& strOut)
+                              CTextPieces& text)
 {
-    strOut += words.western;
-    AppendYear(strOut, line.nYear, 4, words);
-    strOut += '(';
-    strOut += EraWord(line.pszEra, words);
-    if (!IsRelabelledReiwa(line))
-        strOut += ' ';
-    AppendYear(strOut, line.nEraYear, IsRelabelledReiwa(line) ? 0 : 2, words);
-    strOut += ')';
-    if (line.nMonth != 0) {
-        AppendNumber(strOut, line.nMonth, 2);
-        strOut += words.month;
+    text << words.western;
+    AppendYear(text, line.nYear, 4, words);
+    text << '(' << EraWord(line.pszEra, words);
+    if (IsRelabelledReiwa(line)) {
+        text << words.firstYear;
     } else {
-        strOut += words.noMonth;
+        text << ' ';
+        AppendYear(text, line.nEraYear, 2, words);
     }
-    strOut += event;
-    if (line.bAge) {
-        strOut += '(';
-        AppendNumber(strOut, line.nAge);
-        strOut += words.age;
-    }
-}
-
-void HistoryLines::AppendEraYear(const HistoryLine& line, std::string& strOut, const LineWords& words)
-{
-    strOut += EraWord(line.pszEra, words);
-    if (line.nEraYear == 1)
-        strOut += words.first;
+    text << ')';
+    if (line.nMonth != 0)
+        text.Number(line.nMonth, 2) << words.month;
     else
-        AppendNumber(strOut, line.nEraYear);
-    strOut += words.year;
+        text << words.noMonth;
+    text << event;
+    if (line.bAge) {
+        text << '(';
+        text.Number(line.nAge) << words.age;
+    }
 }
 
-void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut, const LineWords& words)
+void HistoryLines::AppendEraYear(const HistoryLine& line, const LineWords& words, CTextPieces& text)
 {
-    strOut += words.presentAge;
-    AppendNumber(strOut, age.nYears);
-    strOut += words.yearsAnd;
-    AppendNumber(strOut, age.nDays);
-    strOut += words.days;
+    text << EraWord(line.pszEra, words);
+    if (line.nEraYear == 1)
+        text << words.first;
+    else
+        text.Number(line.nEraYear);
+    text << words.year;
+}
+
+void HistoryLines::AppendPresentAge(const PresentAge& age, const LineWords& words, CTextPieces& text)
+{
+    text << words.presentAge;
+    text.Number(age.nYears) << words.yearsAnd;
+    text.Number(age.nDays) << words.days;
 }
 
 CString HistoryText(const std::vector<HistoryLine>& lines, const PresentAge& age)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HistoryRecord.h"
+#include "TextPieces.h"
 
 #include <string>
 #include <string_view>
@@ -47,12 +48,15 @@ void ToReiwa(HistoryLine& line);
 // "西暦 %4d年(<era> %2d年)%2d月　<event>(<age>歳)", the month left blank on a
 // line without one; an era year 1 is written 元年.
 void AppendLine(const HistoryLine& line, std::string& strOut);
-// The same in the words' encoding, the event given in it.
-void AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words, std::string& strOut);
 // "和暦" of a line: 平成4年, 令和元年.
-void AppendEraYear(const HistoryLine& line, std::string& strOut, const LineWords& words = ENGINE_WORDS);
+void AppendEraYear(const HistoryLine& line, std::string& strOut);
 // "現在の年齢は%d歳と%d日です。"
-void AppendPresentAge(const PresentAge& age, std::string& strOut, const LineWords& words = ENGINE_WORDS);
+void AppendPresentAge(const PresentAge& age, std::string& strOut);
+
+// The same in the words' encoding, a line's event given in it.
+void AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words, CTextPieces& text);
+void AppendEraYear(const HistoryLine& line, const LineWords& words, CTextPieces& text);
+void AppendPresentAge(const PresentAge& age, const LineWords& words, CTextPieces& text);
 
 // The eras in force on some day of a Western year, the earlier first, each
 // with its number for that year: none before 1868, two in a year an era
