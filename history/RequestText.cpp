@@ -525,10 +525,20 @@ bool ParseLeaveMonths(const CString& strText, int& nMonths)
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
 {
     request = HistoryRequest();
-    bool bTechnicalCollege = false;
+    return BuildBirth(texts.birth, texts.today, request, today, strError) && BuildRest(texts, request, strError);
+}
+
+bool BuildBirth(const NamedText& birth, const NamedText& todayText, HistoryRequest& request, CalendarDay& today,
+                CString& strError)
+{
     // Today first: a birth date after it is refused.
-    if (!ReadToday(texts.today, today, strError) || !ReadBirth(texts.birth, today, request, strError)
-        || !ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, strError)
+    return ReadToday(todayText, today, strError) && ReadBirth(birth, today, request, strError);
+}
+
+bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strError)
+{
+    bool bTechnicalCollege = false;
+    if (!ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, strError)
         || !ReadChoice(texts.outcome, OUTCOME_NAMES, OUTCOME_COUNT, request.nOutcome, strError)
         || !ReadChoice(texts.highSchoolCourse, HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT,
                        request.nHighSchoolCourse, strError)

@@ -197,6 +197,11 @@ CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, con
       m_bResume(IsResumeFormat(style.format)),
       m_copied(layout.Copied())
 {
+    const std::vector<SheetColumn>& columns = layout.Columns();
+    m_nBirthColumn = columns.size();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].nKind == COLUMN_BIRTH)
+            m_nBirthColumn = i;
 }
 
 void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, const CsvProblem& problem,
@@ -299,8 +304,6 @@ bool CPersonJob::ReadResume(CString& strError)
 NamedText* CPersonJob::SingleText(int nKind)
 {
     switch (nKind) {
-    case COLUMN_BIRTH:
-        return &m_texts.birth;
     case COLUMN_FINAL:
         return &m_texts.finalLevel;
     case COLUMN_OUTCOME:
@@ -318,20 +321,19 @@ NamedText* CPersonJob::SingleText(int nKind)
     }
 }
 
-bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)
+// The row's values as texts, the command line's standing in for empty cells.
+void CPersonJob::ReadTexts(const std::vector<std::string>& fields)
 {
     const TextEncoding encoding = m_copied.encoding;
     const std::vector<SheetColumn>& columns = m_layout.Columns();
     m_texts = m_base;
+    m_texts.birth = BirthText(fields);
     for (size_t i = 0; i < columns.size(); ++i) {
         const SheetColumn& column = columns[i];
-        if (column.nKind == COLUMN_COPIED)
+        if (column.nKind == COLUMN_COPIED || column.nKind == COLUMN_BIRTH)
             continue;
         const std::string& strValue = EngineValue(i, fields[i], encoding);
-        // An empty cell leaves the command line's value; without one, a
-        // missing birth date is the column's.
-        if (strValue.empty() && column.nKind == COLUMN_BIRTH && m_base.birth.strValue.IsEmpty())
-            m_texts.birth.strName = column.strName;
+        // An empty cell leaves the command line's value.
         if (strValue.empty() && column.nKind != COLUMN_FLAG && column.nKind != COLUMN_RETAKE
             && column.nKind != COLUMN_REPEAT && column.nKind != COLUMN_LEAVE)
             continue;
@@ -373,11 +375,66 @@ bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest&
             break;
         }
     }
+}
+
+// The birth date's text: its cell, or the command line's when the cell is
+// empty; without either, the message names the column.
+NamedText CPersonJob::BirthText(const std::vector<std::string>& fields)
+{
+    if (m_nBirthColumn == m_layout.Columns().size())
+        return m_base.birth;
+    const SheetColumn& column = m_layout.Columns()[m_nBirthColumn];
+    const std::string& strValue = EngineValue(m_nBirthColumn, fields[m_nBirthColumn], m_copied.encoding);
+    if (!strValue.empty())
+        return { column.strName, CString(strValue.c_str(), static_cast<int>(strValue.size())) };
+    NamedText birth = m_base.birth;
+    if (birth.strValue.IsEmpty())
+        birth.strName = column.strName;
+    return birth;
+}
+
+// All of the request but the birth date, for the row's values. Sheets repeat
+// their levels, outcomes and counts from row to row, so each set of values
+// is read once; the memory is bounded by starting afresh when it is full.
+const CPersonJob::RestOfRow& CPersonJob::ReadRest(const std::vector<std::string>& fields)
+{
+    const std::vector<SheetColumn>& columns = m_layout.Columns();
+    m_strKey.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].nKind == COLUMN_COPIED || columns[i].nKind == COLUMN_BIRTH)
+            continue;
+        m_strKey += fields[i];
+        m_strKey += '\0'; // no cell that is read holds one
+    }
+    const auto found = m_rests.find(m_strKey);
+    if (found != m_rests.end())
+        return found->second;
+    if (m_rests.size() >= MAX_RESTS)
+        m_rests.clear();
+    ReadTexts(fields);
+    RestOfRow rest;
+    rest.bRead = BuildRest(m_texts, rest.request, rest.strError);
+    return m_rests.emplace(m_strKey, std::move(rest)).first->second;
+}
+
+bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)
+{
     CalendarDay today;
     CString strError;
-    if (!BuildRequest(m_texts, request, today, strError) || (m_bResume && !ReadResume(strError))) {
-        m_strError = strError.GetString();
-        return false;
+    bool bRead = false;
+    if (m_bResume) {
+        ReadTexts(fields);
+        bRead = BuildRequest(m_texts, request, today, strError) && ReadResume(strError);
+    } else {
+        const RestOfRow& rest = ReadRest(fields);
+        request = rest.request;
+        bRead = BuildBirth(BirthText(fields), m_base.today, request, today, strError);
+        if (bRead && !rest.bRead) {
+            strError = rest.strError;
+            bRead = false;
+        }
     }
-    return true;
+    if (!bRead)
+        m_strError = strError.GetString();
+    return bRead;
 }

@@ -6,6 +6,7 @@
 #include "ResultFormat.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What a column holds.
@@ -96,6 +97,15 @@ private:
     bool CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem);
     void Blank(const std::vector<std::string>& fields, size_t nField);
     NamedText* SingleText(int nKind);
+    void ReadTexts(const std::vector<std::string>& fields);
+    NamedText BirthText(const std::vector<std::string>& fields);
+    struct RestOfRow
+    {
+        HistoryRequest request; // with the birth date left as it is by default
+        bool bRead = false;
+        CString strError;
+    };
+    const RestOfRow& ReadRest(const std::vector<std::string>& fields);
     bool ReadRow(const std::vector<std::string>& fields, HistoryRequest& request);
     bool ReadResume(CString& strError);
     const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);
@@ -119,4 +129,8 @@ private:
     std::vector<std::string> m_blanked; // the record, with the cells that cannot be written emptied
     bool m_bBlanked = false;
     std::vector<LastValue> m_lastValues;
+    size_t m_nBirthColumn; // the number of columns when there is none
+    enum { MAX_RESTS = 4096 };
+    std::unordered_map<std::string, RestOfRow> m_rests; // by the values of the row but its birth date
+    std::string m_strKey;
 };
