@@ -3,10 +3,17 @@
 
 #include "FixedToday.h"
 #include "HistoryLines.h"
+#include "ResultFormat.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
+
+std::string ToUtf8(const std::string& strEngineText)
+{
+    return TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, strEngineText);
+}
 
 class CalculationTest : public ::testing::Test
 {
@@ -148,8 +155,59 @@ TEST(HistoryLinesTest, RecordsFormatAsTheResultBoxShowsThem)
         std::string strEraYear;
         HistoryLines::AppendEraYear(c.line, strEraYear);
         EXPECT_EQ(strEraYear, c.pszEraYear);
+
+        // The same words in UTF-8 give the lines' conversions.
+        std::string strUtf8Line, strUtf8EraYear;
+        {
+            const std::string strEvent = ToUtf8(c.line.strEvent.GetString());
+            CTextPieces line(strUtf8Line), eraYear(strUtf8EraYear);
+            HistoryLines::AppendLine(c.line, strEvent, HistoryLines::UTF8_WORDS, line);
+            HistoryLines::AppendEraYear(c.line, HistoryLines::UTF8_WORDS, eraYear);
+        }
+        EXPECT_EQ(strUtf8Line, ToUtf8(c.pszLine));
+        EXPECT_EQ(strUtf8EraYear, ToUtf8(c.pszEraYear));
     }
     EXPECT_EQ(HistoryText({}, { 7, 0 }), "現在の年齢は7歳と0日です。");
+    std::string strAge;
+    {
+        CTextPieces age(strAge);
+        HistoryLines::AppendPresentAge({ 7, 0 }, HistoryLines::UTF8_WORDS, age);
+    }
+    EXPECT_EQ(strAge, ToUtf8("現在の年齢は7歳と0日です。"));
+}
+
+// The CSV rows of a person in UTF-8 are those in Shift-JIS converted, with
+// events that need quotes, that change under one stage and kind, that
+// outgrow the writer's room, and extreme numbers.
+TEST(ResultCsvTest, RowsInUtf8AreTheShiftJisRowsConverted)
+{
+    const std::string strLong(150, 'x');
+    CalculationResult result;
+    result.bDone = true;
+    result.lines = {
+        { 1986, "昭和", 61, 4, STAGE_ELEMENTARY, EVENT_ENTRY, "小学校入学", true, 6 },
+        { 1992, "平成", 4, 3, STAGE_ELEMENTARY, EVENT_GRADUATION, "表,\"卒業\"", true, 12 },
+        { 1992, "平成", 4, 3, STAGE_ELEMENTARY, EVENT_GRADUATION, "小学校卒業", false, 0 },
+        { 2019, "令和", 1, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, ("大学" + strLong).c_str(), true, INT_MIN },
+        { INT_MAX, "令和", INT_MAX, 12, STAGE_DOCTOR, EVENT_COMPLETION, "博士課程修了", false, 0 },
+    };
+    result.presentAge = { 46, 348 };
+    std::string strRows[2];
+    for (int i = 0; i < 2; ++i) {
+        const OutputStyle style = { OutputFormat::Csv, i == 0 ? TextEncoding::Cp932 : TextEncoding::Utf8, "\n" };
+        CResultWriter writer(style);
+        CopiedColumns copied;
+        copied.encoding = TextEncoding::Cp932;
+        copied.positions = { 0 };
+        writer.AppendPerson(2, copied, { "甲" }, &result, std::string(), strRows[i]);
+    }
+    EXPECT_NE(strRows[0].find("甲,\"西暦 1992年(平成  4年) 3月　表,\"\"卒業\"\"(12歳)\",1992,平成4年,3,\"表,\"\"卒業\"\"\",12,\r\n"
+                              "甲,西暦 1992年(平成  4年) 3月　小学校卒業,1992,平成4年,3,小学校卒業,,\r\n"),
+              std::string::npos)
+        << strRows[0];
+    EXPECT_NE(strRows[0].find("(-2147483648歳),2019,令和元年,,大学" + strLong + ",-2147483648,\r\n"), std::string::npos);
+    EXPECT_NE(strRows[0].find("甲,現在の年齢は46歳と348日です。,,,,,,\r\n"), std::string::npos);
+    EXPECT_EQ(strRows[1], ToUtf8(strRows[0]));
 }
 
 } // namespace

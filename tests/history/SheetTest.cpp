@@ -303,4 +303,56 @@ TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
     EXPECT_EQ(m_counts.nReplaced, 2); // once for the person, not for each of its rows; the '?' of the input is none
 }
 
+TEST_F(PersonJobTest, RowsSharingTheirValuesReadAsRowsAlone)
+{
+    // One job reads the rows in turn, as a sheet does; each row's output is
+    // that of a job of its own. Rows share all but their birth dates, an
+    // error lies in the birth date, in the rest or in both, and the
+    // command line stands in for empty cells.
+    m_base.outcome = { "--outcome", "中退" };
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    const std::vector<std::string> header = { "氏名", "生年月日", "最終学歴", "状態", "高校浪人", "retake", "option" };
+    const std::vector<std::vector<std::string>> rows = {
+        { "甲", "1980-01-01", "大学", "卒業", "1", "大学=1", "年齢を表示する" },
+        { "乙", "1990-04-02", "大学", "卒業", "1", "大学=1", "年齢を表示する" },
+        { "丙", "1990-02-30", "大学", "卒業", "1", "大学=1", "年齢を表示する" },
+        { "丁", "", "大学", "卒業", "1", "大学=1", "年齢を表示する" },
+        { "戊", "1985-05-05", "大学", "", "1", "大学=1", "年齢を表示する" },
+        { "己", "1985-05-05", "大学", "", "1", "大学=1", "年齢を表示する" },
+        { "庚", "1985-05-05", "大学院", "卒業", "1", "", "" },
+        { "辛", "2030-01-01", "大学院", "卒業", "1", "", "" },
+        { "壬", "1970-01-01", "大学院", "卒業", "1", "", "" },
+        { "癸", "1970-01-01", "高専", "卒業", "x", "", "" },
+    };
+    CSheetLayout layout;
+    CString strProblem;
+    ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
+    CPersonJob job(layout, m_base, csv);
+    for (const std::vector<std::string>& row : rows) {
+        std::string strOut;
+        job.Run(row, 2, CsvProblem(), strOut, m_counts);
+        EXPECT_EQ(strOut, Run(header, row, csv)) << row[0];
+    }
+}
+
+TEST_F(PersonJobTest, MoreSetsOfValuesThanAreKeptStillReadAsRowsAlone)
+{
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    const std::vector<std::string> header = { "生年月日", "高校浪人", "大学浪人" };
+    CSheetLayout layout;
+    CString strProblem;
+    ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
+    CPersonJob job(layout, m_base, csv);
+    // 6,000 sets of values, then the first ones again.
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        for (int n = 0; n < (nPass == 0 ? 6000 : 50); ++n) {
+            const std::vector<std::string> row = { "1980-01-01", std::to_string(n % 100), std::to_string(n / 100) };
+            std::string strOut;
+            job.Run(row, 2, CsvProblem(), strOut, m_counts);
+            if (n % 997 == 0 || nPass == 1)
+                EXPECT_EQ(strOut, Run(header, row, csv)) << row[1] << " " << row[2];
+        }
+    }
+}
+
 } // namespace

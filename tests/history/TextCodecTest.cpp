@@ -30,12 +30,41 @@ TEST(TextCodecTest, BothWaysForTheProgramsTexts)
 
 TEST(TextCodecTest, WhatCannotBeConvertedBecomesAQuestionMark)
 {
-    std::string strOut;
-    EXPECT_FALSE(TextCodec::Append(TextEncoding::Utf8, TextEncoding::Cp932, "a\xF0\x9F\x98\x80z", 6, strOut));
-    EXPECT_EQ(strOut, "a?z");
-    strOut.clear();
-    EXPECT_FALSE(TextCodec::Append(TextEncoding::Cp932, TextEncoding::Utf8, "a\x81", 2, strOut));
-    EXPECT_EQ(strOut, "a?");
+    // Each character or broken sequence is one '?', the rest converts.
+    const struct
+    {
+        TextEncoding from;
+        std::string strText;
+        std::string strExpected;
+    } cases[] = {
+        { TextEncoding::Utf8, "a\xF0\x9F\x98\x80z", "a?z" },           // beyond Shift-JIS
+        { TextEncoding::Utf8, Utf8(u8"表☃"), "\x95\x5C?" },             // none in Shift-JIS
+        { TextEncoding::Utf8, "\xE8\xA1z\x80\x80\xFF", "?z??" },         // cut short, stray, never UTF-8
+        { TextEncoding::Utf8, "\xED\xA0\x80\xC0\xAF", "??" },           // a surrogate, an overlong '/'
+        { TextEncoding::Utf8, "z\xE8\xA1", "z?" },                      // cut short by the end
+        { TextEncoding::Cp932, "a\x81", "a?" },                          // a lead byte at the end
+        { TextEncoding::Cp932, "\x81 \x82\xA0", Utf8(u8"? あ") },      // a lead byte without its trail
+    };
+    for (const auto& c : cases) {
+        const TextEncoding to = c.from == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8;
+        std::string strOut = "<";
+        EXPECT_FALSE(TextCodec::Append(c.from, to, c.strText.data(), c.strText.size(), strOut)) << c.strText;
+        EXPECT_EQ(strOut, "<" + c.strExpected) << c.strText;
+    }
+}
+
+TEST(TextCodecTest, LongTextsConvertAcrossTheConvertersRoom)
+{
+    // Kana of three bytes in UTF-8, half-width kana of one byte in
+    // Shift-JIS, and two-byte characters across every boundary of the room
+    // the converters fill at a time.
+    for (const std::string& strPiece : { Utf8(u8"あ"), Utf8(u8"ｱ"), Utf8(u8"a表") }) {
+        std::string strUtf8 = "x";
+        for (int i = 0; i < 700; ++i)
+            strUtf8 += strPiece;
+        const std::string strCp932 = TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strUtf8);
+        EXPECT_EQ(TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, strCp932), strUtf8) << strPiece;
+    }
 }
 
 TEST(TextCodecTest, Utf8Check)
