@@ -118,6 +118,18 @@ bool Decodes(const std::string& strField, TextEncoding encoding)
                                           : TextCodec::IsCp932(strField.data(), strField.size());
 }
 
+// Why a cell cannot be read: a NUL, or bytes of another encoding than the
+// sheet's; null when it can. Most cells are plain ASCII, looked at once.
+LPCSTR CellProblem(const std::string& strField, TextEncoding encoding)
+{
+    const auto plain = [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(strField.begin(), strField.end(), plain))
+        return nullptr;
+    if (strField.find('\0') != std::string::npos)
+        return "NUL 文字が含まれています";
+    return Decodes(strField, encoding) ? nullptr : "文字コードが他の行と違います";
+}
+
 bool IsBlankRow(const std::vector<std::string>& fields)
 {
     for (const std::string& strField : fields)
@@ -259,11 +271,7 @@ bool CPersonJob::CheckRecord(const std::vector<std::string>& fields, const CsvPr
     if (strError.IsEmpty() && fields.size() < nColumns)
         strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nColumns));
     for (size_t i = 0; i < fields.size(); ++i) {
-        LPCSTR pszReason = nullptr;
-        if (std::memchr(fields[i].data(), '\0', fields[i].size()))
-            pszReason = "NUL 文字が含まれています";
-        else if (!Decodes(fields[i], m_copied.encoding))
-            pszReason = "文字コードが他の行と違います";
+        const LPCSTR pszReason = CellProblem(fields[i], m_copied.encoding);
         if (!pszReason)
             continue;
         Blank(fields, i);
