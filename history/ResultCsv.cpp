@@ -146,8 +146,9 @@ const HistoryLines::LineWords& CResultWriter::Words() const
     return m_style.encoding == TextEncoding::Utf8 ? HistoryLines::UTF8_WORDS : HistoryLines::ENGINE_WORDS;
 }
 
-// A line's event in the output's encoding, and as a CSV field. Lines of a stage and kind repeat their event from person to
-// person, so each keeps its last one.
+// A line's event in the output's encoding, and as a CSV field. Lines of a
+// stage and kind repeat their event from person to person, so each keeps its
+// last one.
 const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& line)
 {
     const std::string_view event(line.strEvent.GetString(), static_cast<size_t>(line.strEvent.GetLength()));
