@@ -371,68 +371,59 @@ inline bool PutEntry(uint32_t nEntry, char*& pOut)
     return true;
 }
 
-// Both convert up to a chunk of text at a time through a buffer on the
-// stack, so that the output grows by what was written only. No character
-// grows beyond three bytes; one more lets a character be stored as a whole
-// word.
-const size_t kChunk = 256;
-
-bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
+// Converts through a buffer on the stack a chunk of text at a time, so that
+// the output grows by what was written only. No character grows beyond
+// three bytes; one more lets a character be stored as a whole word.
+// putChar converts the character that is not ASCII at pText[i], moving i
+// past it, and says whether it was one.
+template <class PutChar>
+bool AppendInChunks(const char* pText, size_t nLength, std::string& strOut, PutChar putChar)
 {
+    const size_t kChunk = 256;
     char szBuffer[kChunk * 3 + 1];
     bool bExact = true;
-    size_t i = 0;
-    while (i < nLength) {
+    for (size_t i = 0; i < nLength;) {
         char* pOut = szBuffer;
         const size_t nChunkEnd = std::min(nLength, i + kChunk);
         while (i < nChunkEnd) {
-            const auto c = static_cast<unsigned char>(pText[i]);
-            if (c < 0x80) {
-                *pOut++ = static_cast<char>(c);
-                ++i;
-                continue;
-            }
-            const size_t nBytes = Cp932::IsLeadByte(c) && i + 1 < nLength ? 2 : 1;
-            // Not a character: its first byte stands for it.
-            const bool bCharacter = PutEntry(Cp932Entry(pText + i, nBytes), pOut);
-            bExact = bExact && bCharacter;
-            i += bCharacter ? nBytes : 1;
+            if (static_cast<unsigned char>(pText[i]) < 0x80)
+                *pOut++ = pText[i++];
+            else if (!putChar(i, pOut))
+                bExact = false;
         }
         strOut.append(szBuffer, static_cast<size_t>(pOut - szBuffer));
     }
     return bExact;
 }
 
+bool AppendCp932AsUtf8(const char* pText, size_t nLength, std::string& strOut)
+{
+    return AppendInChunks(pText, nLength, strOut, [&](size_t& i, char*& pOut) {
+        const size_t nBytes = Cp932::IsLeadByte(static_cast<unsigned char>(pText[i])) && i + 1 < nLength ? 2 : 1;
+        // Not a character: its first byte stands for it.
+        const bool bCharacter = PutEntry(Cp932Entry(pText + i, nBytes), pOut);
+        i += bCharacter ? nBytes : 1;
+        return bCharacter;
+    });
+}
+
 bool AppendUtf8AsCp932(const char* pText, size_t nLength, std::string& strOut)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(pText);
-    char szBuffer[kChunk * 3 + 1];
-    bool bExact = true;
-    size_t i = 0;
-    while (i < nLength) {
-        char* pOut = szBuffer;
-        const size_t nChunkEnd = std::min(nLength, i + kChunk);
-        while (i < nChunkEnd) {
-            if (p[i] < 0x80) {
-                *pOut++ = pText[i++];
-                continue;
-            }
-            const int nBytes = Utf8Length(p, i, nLength);
-            const bool bCharacter = nBytes > 0 && PutEntry(Utf8Entry(pText + i, static_cast<size_t>(nBytes)), pOut);
-            bExact = bExact && bCharacter;
-            if (nBytes > 0) {
-                i += static_cast<size_t>(nBytes);
-                continue;
-            }
-            // A sequence that is not UTF-8: one '?' for its first byte and
-            // the continuation bytes after it.
-            *pOut++ = '?';
-            for (++i; i < nLength && (p[i] & 0xC0) == 0x80; ++i) {
-            }
+    return AppendInChunks(pText, nLength, strOut, [&](size_t& i, char*& pOut) {
+        const int nBytes = Utf8Length(p, i, nLength);
+        if (nBytes > 0) {
+            const bool bCharacter = PutEntry(Utf8Entry(pText + i, static_cast<size_t>(nBytes)), pOut);
+            i += static_cast<size_t>(nBytes);
+            return bCharacter;
         }
-        strOut.append(szBuffer, static_cast<size_t>(pOut - szBuffer));
-    }
-    return bExact;
+        // A sequence that is not UTF-8: one '?' for its first byte and the
+        // continuation bytes after it.
+        *pOut++ = '?';
+        for (++i; i < nLength && (p[i] & 0xC0) == 0x80; ++i) {
+        }
+        return false;
+    });
 }
 
 } // namespace
