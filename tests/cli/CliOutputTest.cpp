@@ -43,15 +43,8 @@ std::filesystem::path FsPath(const std::string& strUtf8)
     return std::filesystem::path(std::u8string(strUtf8.begin(), strUtf8.end()));
 }
 
-class CliOutputTest : public ::testing::Test
+class CliOutputTest : public CliTest
 {
-protected:
-    CliRun Run(const std::vector<std::string>& args, const std::string& strInput = std::string())
-    {
-        return RunKesvarCli(m_scratch, args, strInput);
-    }
-
-    CliScratch m_scratch;
 };
 
 // However the output names the input, the sheet is left as it was and

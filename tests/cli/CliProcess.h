@@ -1,6 +1,8 @@
 // Runs the real kesvar-cli as a process, with its standard streams in files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -41,6 +43,18 @@ private:
 // Arguments in UTF-8; strInput goes to standard input.
 CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
                     const std::string& strInput = std::string());
+
+// A test with a scratch folder of its own, running kesvar-cli there.
+class CliTest : public ::testing::Test
+{
+protected:
+    CliRun Run(const std::vector<std::string>& args, const std::string& strInput = std::string())
+    {
+        return RunKesvarCli(m_scratch, args, strInput);
+    }
+
+    CliScratch m_scratch;
+};
 
 #ifdef _WIN32
 // Runs the program with its standard output on a console and gives what the

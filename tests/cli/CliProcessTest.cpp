@@ -40,15 +40,8 @@ const std::string kWorkedExample = Lines({
     u8"現在の年齢は46歳と348日です。",
 });
 
-class KesvarCliTest : public ::testing::Test
+class KesvarCliTest : public CliTest
 {
-protected:
-    CliRun Run(const std::vector<std::string>& args, const std::string& strInput = std::string())
-    {
-        return RunKesvarCli(m_scratch, args, strInput);
-    }
-
-    CliScratch m_scratch;
 };
 
 TEST_F(KesvarCliTest, OnePersonIsTheResultBoxText)
