@@ -17,14 +17,6 @@
 
 const char UTF8_BOM[4] = "\xEF\xBB\xBF";
 
-bool TextCodec::IsAscii(const char* pText, size_t nLength)
-{
-    for (size_t i = 0; i < nLength; ++i)
-        if (static_cast<unsigned char>(pText[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 namespace {
 
 bool IsCp932Lead(unsigned char c)

@@ -34,8 +34,6 @@ inline std::string Convert(TextEncoding from, TextEncoding to, const std::string
 // short by the end of the bytes still counts as well-formed.
 bool IsUtf8(const char* pText, size_t nLength, bool bCutEnd = false);
 
-bool IsAscii(const char* pText, size_t nLength);
-
 // Whether the bytes are well-formed Shift-JIS (code page 932): ASCII,
 // half-width katakana, and lead bytes each followed by a trail byte.
 bool IsCp932(const char* pText, size_t nLength);
