@@ -64,6 +64,8 @@ TEST_F(CalculationTest, RecordsHoldWhatTheLinesSay)
     EXPECT_EQ(last.nMonth, 3);
     EXPECT_EQ(m_result.presentAge.nYears, 46);
     EXPECT_EQ(m_result.presentAge.nDays, 348);
+    // The result box's text of the same day.
+    const FixedToday today(2026, 12, 15);
     EXPECT_EQ(HistoryText(m_result.lines, m_result.presentAge), m_history.MakeHistory());
 }
 
