@@ -196,6 +196,8 @@ bool CCsvReader::ReadRecord(std::vector<std::string>& fields)
     m_problem = CsvProblem();
     if (!Fill())
         return false;
+    if (ReadPlainLine(fields))
+        return true;
     size_t nCount = 0;
     for (;;) {
         std::string* pField;
@@ -213,6 +215,40 @@ bool CCsvReader::ReadRecord(std::vector<std::string>& fields)
     }
     fields.resize(nCount);
     m_bQuotesAsText = false;
+    return true;
+}
+
+// Most records of a sheet are one line without a quote, whole in the buffer:
+// such a line is split at once. False for any other, the input left unread.
+bool CCsvReader::ReadPlainLine(std::vector<std::string>& fields)
+{
+    const char* const pBegin = m_buffer.data() + m_nPos;
+    const char* const pLast = m_buffer.data() + m_nEnd;
+    const char* pEnd = pBegin;
+    // The three bytes that end the fast way all lie at or below '"'.
+    while (pEnd < pLast
+           && (static_cast<unsigned char>(*pEnd) > '"' || (*pEnd != '\r' && *pEnd != '\n' && *pEnd != '"')))
+        ++pEnd;
+    // A CR as the buffer's last byte may yet be followed by its LF.
+    if (pEnd == pLast || *pEnd == '"' || (*pEnd == '\r' && pEnd + 1 == pLast)
+        || static_cast<size_t>(pEnd - pBegin) > MAX_FIELD_BYTES)
+        return false;
+    size_t nCount = 0;
+    for (const char* pField = pBegin;; ++nCount) {
+        const void* pFound = std::memchr(pField, m_chSeparator, static_cast<size_t>(pEnd - pField));
+        const char* const pFieldEnd = pFound ? static_cast<const char*>(pFound) : pEnd;
+        if (nCount == MAX_FIELDS)
+            return false;
+        if (nCount == fields.size())
+            fields.emplace_back();
+        fields[nCount].assign(pField, static_cast<size_t>(pFieldEnd - pField));
+        if (!pFound)
+            break;
+        pField = pFieldEnd + 1;
+    }
+    fields.resize(nCount + 1);
+    const bool bCrLf = pEnd[0] == '\r' && pEnd[1] == '\n';
+    m_nPos = static_cast<size_t>(pEnd - m_buffer.data()) + (bCrLf ? 2 : 1);
     return true;
 }
 

@@ -99,6 +99,7 @@ private:
 
     bool ReadMore();
     bool Fill();
+    bool ReadPlainLine(std::vector<std::string>& fields);
     int ReadField(std::string& strField, size_t nField);
     bool ReadQuoted(std::string& strField);
     int ReadPlain(std::string& strField);

@@ -68,9 +68,21 @@ TEST(CsvReaderTest, QuotingAndLineEnds)
         { "a\"b,c\n", { { "a\"b", "c" } } },       // a quote inside a plain field is a character
         { "", {} },
         { "\r\n", { { "" } } },
+        { "a,b\r", { { "a", "b" } } },
+        { "a,b\r\r\n\n", { { "a", "b" }, { "" }, { "" } } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Read(c.strData), c.records) << c.strData;
+}
+
+TEST(CsvReaderTest, LinesAcrossTheEndOfTheReadersBuffer)
+{
+    // The reader takes 64 KiB at a time: a line that ends at that boundary,
+    // with its CR LF split there, and a line that runs over it.
+    const std::string strFirst(65533, 'a');
+    const std::string strLong(70000, 'c');
+    EXPECT_EQ(Read(strFirst + ",b\r\nc,d\r\n"), (Records{ { strFirst, "b" }, { "c", "d" } }));
+    EXPECT_EQ(Read(strFirst + "\n,b\r\n" + strLong + ",d\n"), (Records{ { strFirst }, { "", "b" }, { strLong, "d" } }));
 }
 
 TEST(CsvReaderTest, ByteOrderMarkIsNotPartOfTheFirstField)

@@ -1,6 +1,7 @@
 // Any bytes as a CSV file for kesvar-cli: read to the end in records, never
-// more records than lines could hold, and the records written out again read
-// back as the same records.
+// more records than lines could hold, the same records and problems whether
+// the bytes come whole or one at a time (whole lines are read a faster way),
+// and the records written out again read back as the same records.
 #include "Csv.h"
 #include "TextCodec.h"
 
@@ -10,21 +11,51 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> ReadAll(const std::string& bytes)
+// Hands out one byte at a time, so no line is ever whole in the reader.
+class CByteByByteSource : public CByteSource
 {
-    CMemorySource source(bytes.data(), bytes.size());
+public:
+    explicit CByteByByteSource(const std::string& bytes) : m_bytes(bytes) {}
+    long long Read(char* pBuffer, size_t nMax) override
+    {
+        if (m_nPos == m_bytes.size() || nMax == 0)
+            return 0;
+        *pBuffer = m_bytes[m_nPos++];
+        return 1;
+    }
+
+private:
+    const std::string& m_bytes;
+    size_t m_nPos = 0;
+};
+
+struct Records
+{
+    std::vector<std::vector<std::string>> fields;
+    std::vector<std::pair<int, size_t>> problems;
+};
+
+Records ReadAll(CByteSource& source, size_t nSize)
+{
     CCsvReader reader(source);
-    std::vector<std::vector<std::string>> records;
+    Records records;
     std::vector<std::string> fields;
     while (reader.ReadRecord(fields)) {
-        records.push_back(fields);
+        records.fields.push_back(fields);
+        records.problems.emplace_back(reader.Problem().nKind, reader.Problem().nField);
         // Each record takes at least one byte, a stuck reader shows here.
-        if (records.size() > bytes.size() + 1)
+        if (records.fields.size() > nSize + 1)
             std::abort();
     }
-    if (reader.Failed() || reader.BytesRead() != static_cast<long long>(bytes.size()))
+    if (reader.Failed() || reader.BytesRead() != static_cast<long long>(nSize))
         std::abort();
     return records;
+}
+
+Records ReadAll(const std::string& bytes)
+{
+    CMemorySource source(bytes.data(), bytes.size());
+    return ReadAll(source, bytes.size());
 }
 
 } // namespace
@@ -32,12 +63,16 @@ std::vector<std::vector<std::string>> ReadAll(const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     const std::string bytes(reinterpret_cast<const char*>(pData), nSize);
-    const std::vector<std::vector<std::string>> records = ReadAll(bytes);
+    const Records records = ReadAll(bytes);
+    CByteByByteSource trickle(bytes);
+    const Records trickled = ReadAll(trickle, bytes.size());
+    if (trickled.fields != records.fields || trickled.problems != records.problems)
+        std::abort();
 
     // Written out behind a byte-order mark, which the reader takes off
     // again, so a first field that starts with one stays as it is.
     std::string strWritten(UTF8_BOM);
-    for (const std::vector<std::string>& fields : records) {
+    for (const std::vector<std::string>& fields : records.fields) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 strWritten += ',';
@@ -45,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         strWritten += "\r\n";
     }
-    if (ReadAll(strWritten) != records)
+    if (ReadAll(strWritten).fields != records.fields)
         std::abort();
     return 0;
 }
