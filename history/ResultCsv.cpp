@@ -111,6 +111,7 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
 void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
 {
     const EventText& event = OutputEvent(line);
+    const YearText& year = OutputYear(line);
     if (event.bQuoted) {
         m_strField.clear();
         {
@@ -121,14 +122,10 @@ void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
         AppendCsvField(m_strScratch, m_strField);
         text << m_strScratch;
     } else {
-        HistoryLines::AppendLine(line, event.strOutput, Words(), text);
+        text << year.strLine;
+        HistoryLines::AppendFromMonth(line, event.strOutput, Words(), text);
     }
-    text << ',';
-    if (line.nYear != 0)
-        text.Number(line.nYear);
-    text << ',';
-    HistoryLines::AppendEraYear(line, Words(), text);
-    text << ',';
+    text << year.strColumns;
     if (line.nMonth != 0)
         text.Number(line.nMonth);
     text << ',';
@@ -160,6 +157,31 @@ const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& li
         slot.bQuoted = CsvNeedsQuotes(slot.strOutput.data(), slot.strOutput.size());
         slot.strField.clear();
         AppendCsvField(slot.strField, slot.strOutput);
+    }
+    return slot;
+}
+
+// A line's year in its text and as its year and era columns. Persons of a
+// sheet share their years, so each year keeps its last one.
+const CResultWriter::YearText& CResultWriter::OutputYear(const HistoryLine& line)
+{
+    YearText& slot = m_years[static_cast<unsigned>(line.nYear) % m_years.size()];
+    if (slot.strLine.empty() || slot.nYear != line.nYear || slot.pszEra != line.pszEra
+        || slot.nEraYear != line.nEraYear) {
+        slot.nYear = line.nYear;
+        slot.pszEra = line.pszEra;
+        slot.nEraYear = line.nEraYear;
+        slot.strLine.clear();
+        slot.strColumns.clear();
+        CTextPieces lineText(slot.strLine);
+        HistoryLines::AppendYears(line, Words(), lineText);
+        CTextPieces columns(slot.strColumns);
+        columns << ',';
+        if (line.nYear != 0)
+            columns.Number(line.nYear);
+        columns << ',';
+        HistoryLines::AppendEraYear(line, Words(), columns);
+        columns << ',';
     }
     return slot;
 }

@@ -104,6 +104,12 @@ void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)
 void HistoryLines::AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words,
                               CTextPieces& text)
 {
+    AppendYears(line, words, text);
+    AppendFromMonth(line, event, words, text);
+}
+
+void HistoryLines::AppendYears(const HistoryLine& line, const LineWords& words, CTextPieces& text)
+{
     text << words.western;
     AppendYear(text, line.nYear, 4, words);
     text << '(' << EraWord(line.pszEra, words);
@@ -114,6 +120,11 @@ void HistoryLines::AppendLine(const HistoryLine& line, std::string_view event, c
         AppendYear(text, line.nEraYear, 2, words);
     }
     text << ')';
+}
+
+void HistoryLines::AppendFromMonth(const HistoryLine& line, std::string_view event, const LineWords& words,
+                                   CTextPieces& text)
+{
     if (line.nMonth != 0)
         text.Number(line.nMonth, 2) << words.month;
     else

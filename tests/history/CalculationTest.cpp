@@ -212,4 +212,38 @@ TEST(ResultCsvTest, RowsInUtf8AreTheShiftJisRowsConverted)
     EXPECT_EQ(strRows[1], ToUtf8(strRows[0]));
 }
 
+// The writer keeps what it wrote of each year and event for the persons
+// after: whatever came before, each person's rows are those a writer of its
+// own writes. The lines change one thing at a time (the Western year, the
+// era, the era's year, the event, the era's address), 2275 in the slot of 2019.
+TEST(ResultCsvTest, EachPersonsRowsAreTheirOwnWhateverCameBefore)
+{
+    const std::string strShowa = "昭和";
+    const HistoryLine kLines[] = {
+        { 2019, "平成", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+        { 2019, "令和", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+        { 2019, "令和", 1, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+        { 2275, "令和", 1, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+        { 2275, "令和", 1, 0, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学中退", true, 22 },
+        { 1926, "昭和", 1, 12, STAGE_ELEMENTARY, EVENT_ENTRY, "小学校入学", true, 6 },
+        { 1926, strShowa.c_str(), 1, 12, STAGE_ELEMENTARY, EVENT_ENTRY, "小学校入学", true, 6 },
+        { 2019, "平成", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+    };
+    for (const TextEncoding encoding : { TextEncoding::Cp932, TextEncoding::Utf8 }) {
+        const OutputStyle style = { OutputFormat::Csv, encoding, "\n" };
+        CResultWriter shared(style);
+        const CopiedColumns none;
+        for (const HistoryLine& line : kLines) {
+            CalculationResult result;
+            result.bDone = true;
+            result.lines = { line };
+            result.presentAge = { 22, 0 };
+            std::string strShared, strAlone;
+            shared.AppendPerson(1, none, {}, &result, std::string(), strShared);
+            CResultWriter(style).AppendPerson(1, none, {}, &result, std::string(), strAlone);
+            EXPECT_EQ(strShared, strAlone) << line.nYear << line.pszEra << line.nEraYear;
+        }
+    }
+}
+
 } // namespace
