@@ -1,6 +1,7 @@
 #include "Csv.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,16 @@ void AppendUtf8(std::string& strOut, unsigned nCode)
         strOut += static_cast<char>(0x80 | (nCode >> 6 & 0x3F));
         strOut += static_cast<char>(0x80 | (nCode & 0x3F));
     }
+}
+
+// Whether any of the eight bytes at p lies below nLimit (at most 0x80): a
+// word at a time, as most bytes of a sheet lie above what CSV gives a meaning.
+bool HasByteBelow(const char* p, unsigned nLimit)
+{
+    std::uint64_t nWord;
+    std::memcpy(&nWord, p, sizeof nWord);
+    const std::uint64_t nOnes = 0x0101010101010101u;
+    return ((nWord - nOnes * nLimit) & ~nWord & (nOnes * 0x80)) != 0;
 }
 
 // Doubles the quotes of a quoted field's text, giving back its bytes.
@@ -226,9 +237,12 @@ bool CCsvReader::ReadPlainLine(std::vector<std::string>& fields)
     const char* const pLast = m_buffer.data() + m_nEnd;
     const char* pEnd = pBegin;
     // The three bytes that end the fast way all lie at or below '"'.
-    while (pEnd < pLast
-           && (static_cast<unsigned char>(*pEnd) > '"' || (*pEnd != '\r' && *pEnd != '\n' && *pEnd != '"')))
-        ++pEnd;
+    for (;; ++pEnd) {
+        while (pLast - pEnd >= 8 && !HasByteBelow(pEnd, '"' + 1))
+            pEnd += 8;
+        if (pEnd == pLast || *pEnd == '\r' || *pEnd == '\n' || *pEnd == '"')
+            break;
+    }
     // A CR as the buffer's last byte may yet be followed by its LF.
     if (pEnd == pLast || *pEnd == '"' || (*pEnd == '\r' && pEnd + 1 == pLast)
         || static_cast<size_t>(pEnd - pBegin) > MAX_FIELD_BYTES)
@@ -351,7 +365,10 @@ int CCsvReader::ReadPlain(std::string& strField)
 
 bool CsvNeedsQuotes(const char* pText, size_t nLength)
 {
-    for (size_t i = 0; i < nLength; ++i) {
+    size_t i = 0;
+    while (nLength - i >= 8 && !HasByteBelow(pText + i, ',' + 1))
+        i += 8;
+    for (; i < nLength; ++i) {
         // All four are at or below ','; most bytes of a field are above it.
         const unsigned char c = static_cast<unsigned char>(pText[i]);
         if (c <= ',' && (c == ',' || c == '"' || c == '\r' || c == '\n'))

@@ -23,7 +23,8 @@ int TrimmedEnd(const char* p, int nLength, int& nBegin)
     nBegin = -1;
     int nEnd = 0;
     for (int i = 0; i < nLength;) {
-        const int nChar = NarrowText::CharLength(p, i, nLength);
+        // A byte below 0x80 where a character starts is a character of its own.
+        const int nChar = static_cast<unsigned char>(p[i]) < 0x80 ? 1 : NarrowText::CharLength(p, i, nLength);
         if (!isSpace(i, nChar)) {
             if (nBegin < 0)
                 nBegin = i;
@@ -211,24 +212,6 @@ CString EraSpanText(int nEra)
     return strText + strEnd;
 }
 
-bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError)
-{
-    if (Normalized(text.strValue).IsEmpty()) {
-        strError.Format("%s: 生年月日がありません", text.strName.GetString());
-        return false;
-    }
-    if (!ParseBirthDate(text.strValue, request)) {
-        strError = Problem(text, "正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)");
-        return false;
-    }
-    const CString strProblem = BirthDateProblem(request, today);
-    if (!strProblem.IsEmpty()) {
-        strError = Problem(text, strProblem);
-        return false;
-    }
-    return true;
-}
-
 // bTechnicalCollege: whether the level was written 高専, which names the
 // course as well as the stage.
 bool ReadLevel(const NamedText& text, int& nIndex, bool& bTechnicalCollege, CString& strError)
@@ -347,18 +330,6 @@ bool ReadPath(const NamedText& text, int& nPath, CString& strError)
     return ReadChoice(text, PATH_NAMES, PATH_COUNT, nPath, strError);
 }
 
-bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
-{
-    today = CalendarDay();
-    if (Normalized(text.strValue).IsEmpty())
-        return true;
-    if (!ParseCalendarDay(text.strValue, today) || today.nYear < 1970) {
-        strError = Problem(text, "正しい日付ではありません(例: 2026-12-15)");
-        return false;
-    }
-    return true;
-}
-
 enum class OptionKind
 {
     Text,
@@ -407,6 +378,36 @@ const RequestOption* FindRequestOption(const CString& strName)
 }
 
 } // namespace
+
+bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
+{
+    today = CalendarDay();
+    if (Normalized(text.strValue).IsEmpty())
+        return true;
+    if (!ParseCalendarDay(text.strValue, today) || today.nYear < 1970) {
+        strError = Problem(text, "正しい日付ではありません(例: 2026-12-15)");
+        return false;
+    }
+    return true;
+}
+
+bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError)
+{
+    if (Normalized(text.strValue).IsEmpty()) {
+        strError.Format("%s: 生年月日がありません", text.strName.GetString());
+        return false;
+    }
+    if (!ParseBirthDate(text.strValue, request)) {
+        strError = Problem(text, "正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)");
+        return false;
+    }
+    const CString strProblem = BirthDateProblem(request, today);
+    if (!strProblem.IsEmpty()) {
+        strError = Problem(text, strProblem);
+        return false;
+    }
+    return true;
+}
 
 bool IsRequestOption(const CString& strName, bool& bTakesValue)
 {
@@ -525,14 +526,9 @@ bool ParseLeaveMonths(const CString& strText, int& nMonths)
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
 {
     request = HistoryRequest();
-    return BuildBirth(texts.birth, texts.today, request, today, strError) && BuildRest(texts, request, strError);
-}
-
-bool BuildBirth(const NamedText& birth, const NamedText& todayText, HistoryRequest& request, CalendarDay& today,
-                CString& strError)
-{
     // Today first: a birth date after it is refused.
-    return ReadToday(todayText, today, strError) && ReadBirth(birth, today, request, strError);
+    return ReadToday(texts.today, today, strError) && ReadBirth(texts.birth, today, request, strError)
+        && BuildRest(texts, request, strError);
 }
 
 bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strError)

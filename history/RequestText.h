@@ -78,13 +78,13 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
 // not valid returns false, and strError names the value and its name. A
 // birth date must lie within its era, from 1868 on and not after today.
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError);
-// BuildRequest in its two halves, for a sheet whose rows differ mostly in the
-// birth date: the day and the birth date (the request's nEra and nBirth*
-// fields), and all the rest, checked in that order. Neither half reads or
-// sets what the other does, so one row's rest serves every row of the same
-// values.
-bool BuildBirth(const NamedText& birth, const NamedText& todayText, HistoryRequest& request, CalendarDay& today,
-                CString& strError);
+// BuildRequest in its parts, for a sheet whose rows share today and differ
+// mostly in the birth date: the day (all zero when its text is empty), the
+// birth date (the request's nEra and nBirth* fields) and all the rest,
+// checked in that order. No part reads or sets what another does, so one
+// day serves every row and one row's rest every row of the same values.
+bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError);
+bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError);
 bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strError);
 
 // 1980-01-01, 1980/1/1, 1980年1月1日, 昭和55年1月1日, 平成元年5月1日, S55.1.1,

@@ -210,6 +210,7 @@ CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, con
       m_copied(layout.Copied())
 {
     const std::vector<SheetColumn>& columns = layout.Columns();
+    m_bTodayRead = ReadToday(base.today, m_today, m_strTodayError);
     m_nBirthColumn = columns.size();
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].nKind == COLUMN_BIRTH)
@@ -427,16 +428,18 @@ const CPersonJob::RestOfRow& CPersonJob::ReadRest(const std::vector<std::string>
 
 bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)
 {
-    CalendarDay today;
     CString strError;
     bool bRead = false;
     if (m_bResume) {
+        CalendarDay today;
         ReadTexts(fields);
         bRead = BuildRequest(m_texts, request, today, strError) && ReadResume(strError);
+    } else if (!m_bTodayRead) {
+        strError = m_strTodayError;
     } else {
         const RestOfRow& rest = ReadRest(fields);
         request = rest.request;
-        bRead = BuildBirth(BirthText(fields), m_base.today, request, today, strError);
+        bRead = ReadBirth(BirthText(fields), m_today, request, strError);
         if (bRead && !rest.bRead) {
             strError = rest.strError;
             bRead = false;

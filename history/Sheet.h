@@ -130,6 +130,10 @@ private:
     bool m_bBlanked = false;
     std::vector<LastValue> m_lastValues;
     size_t m_nBirthColumn; // the number of columns when there is none
+    // The command line's today, read once for all rows.
+    bool m_bTodayRead;
+    CalendarDay m_today;
+    CString m_strTodayError;
     enum { MAX_RESTS = 4096 };
     std::unordered_map<std::string, RestOfRow> m_rests; // by the values of the row but its birth date
     std::string m_strKey;
