@@ -335,6 +335,22 @@ TEST_F(PersonJobTest, RowsSharingTheirValuesReadAsRowsAlone)
     }
 }
 
+TEST_F(PersonJobTest, ATodayThatIsNoDayRefusesEveryRow)
+{
+    m_base.today = { "--today", "2026-02-29" };
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
+    CSheetLayout layout;
+    CString strProblem;
+    ASSERT_EQ(layout.Read({ "氏名", "生年月日" }, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
+    CPersonJob job(layout, m_base, csv);
+    for (const char* pszName : { "甲", "乙" }) {
+        std::string strOut;
+        job.Run({ pszName, "1980-01-01" }, 2, CsvProblem(), strOut, m_counts);
+        EXPECT_EQ(strOut, std::string(pszName) + ",1980-01-01,,,,,,,--today「2026-02-29」: 正しい日付ではありません(例: 2026-12-15)\r\n");
+    }
+    EXPECT_EQ(m_counts.nErrors, 2);
+}
+
 TEST_F(PersonJobTest, MoreSetsOfValuesThanAreKeptStillReadAsRowsAlone)
 {
     const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
