@@ -111,7 +111,7 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
 void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
 {
     const EventText& event = OutputEvent(line);
-    const YearText& year = OutputYear(line);
+    const DateText& date = OutputDate(line);
     if (event.bQuoted) {
         m_strField.clear();
         {
@@ -122,14 +122,10 @@ void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
         AppendCsvField(m_strScratch, m_strField);
         text << m_strScratch;
     } else {
-        text << year.strLine;
-        HistoryLines::AppendFromMonth(line, event.strOutput, Words(), text);
+        text << date.strLine;
+        HistoryLines::AppendFromEvent(line, event.strOutput, Words(), text);
     }
-    text << year.strColumns;
-    if (line.nMonth != 0)
-        text.Number(line.nMonth);
-    text << ',';
-    text << event.strField << ',';
+    text << date.strColumns << event.strField << ',';
     if (line.bAge)
         text.Number(line.nAge);
     text << ',';
@@ -161,26 +157,31 @@ const CResultWriter::EventText& CResultWriter::OutputEvent(const HistoryLine& li
     return slot;
 }
 
-// A line's year in its text and as its year and era columns. Persons of a
-// sheet share their years, so each year keeps its last one.
-const CResultWriter::YearText& CResultWriter::OutputYear(const HistoryLine& line)
+// A line's date in its text and as its year, era and month columns. Persons
+// of a sheet share their dates, so each date keeps its last one.
+const CResultWriter::DateText& CResultWriter::OutputDate(const HistoryLine& line)
 {
-    YearText& slot = m_years[static_cast<unsigned>(line.nYear) % m_years.size()];
+    const unsigned nSlot = static_cast<unsigned>(line.nYear) * 13u + static_cast<unsigned>(line.nMonth);
+    DateText& slot = m_dates[nSlot % m_dates.size()];
     if (slot.strLine.empty() || slot.nYear != line.nYear || slot.pszEra != line.pszEra
-        || slot.nEraYear != line.nEraYear) {
+        || slot.nEraYear != line.nEraYear || slot.nMonth != line.nMonth) {
         slot.nYear = line.nYear;
         slot.pszEra = line.pszEra;
         slot.nEraYear = line.nEraYear;
+        slot.nMonth = line.nMonth;
         slot.strLine.clear();
         slot.strColumns.clear();
         CTextPieces lineText(slot.strLine);
-        HistoryLines::AppendYears(line, Words(), lineText);
+        HistoryLines::AppendDate(line, Words(), lineText);
         CTextPieces columns(slot.strColumns);
         columns << ',';
         if (line.nYear != 0)
             columns.Number(line.nYear);
         columns << ',';
         HistoryLines::AppendEraYear(line, Words(), columns);
+        columns << ',';
+        if (line.nMonth != 0)
+            columns.Number(line.nMonth);
         columns << ',';
     }
     return slot;

@@ -94,15 +94,16 @@ private:
         bool bQuoted = false;
     };
     const EventText& OutputEvent(const HistoryLine& line);
-    struct YearText
+    struct DateText
     {
         int nYear = 0;
         LPCSTR pszEra = nullptr;
         int nEraYear = 0;
-        std::string strLine;    // 西暦 1964年(昭和 39年)
-        std::string strColumns; // ,1964,昭和39年,
+        int nMonth = 0;
+        std::string strLine;    // 西暦 1964年(昭和 39年) 4月　
+        std::string strColumns; // ,1964,昭和39年,4,
     };
-    const YearText& OutputYear(const HistoryLine& line);
+    const DateText& OutputDate(const HistoryLine& line);
     void AppendPrefixedRows(std::string& strOut);
     void AppendRowHeading(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                           std::string& strOut);
@@ -122,7 +123,7 @@ private:
     std::string m_strLine;
     std::string m_strField;
     std::array<EventText, 128> m_events;
-    std::array<YearText, 256> m_years;
+    std::array<DateText, 1024> m_dates;
 };
 
 // UTF-8 text as a JSON string, quoted and escaped.

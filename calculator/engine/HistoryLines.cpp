@@ -104,11 +104,11 @@ void HistoryLines::AppendPresentAge(const PresentAge& age, std::string& strOut)
 void HistoryLines::AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words,
                               CTextPieces& text)
 {
-    AppendYears(line, words, text);
-    AppendFromMonth(line, event, words, text);
+    AppendDate(line, words, text);
+    AppendFromEvent(line, event, words, text);
 }
 
-void HistoryLines::AppendYears(const HistoryLine& line, const LineWords& words, CTextPieces& text)
+void HistoryLines::AppendDate(const HistoryLine& line, const LineWords& words, CTextPieces& text)
 {
     text << words.western;
     AppendYear(text, line.nYear, 4, words);
@@ -120,15 +120,15 @@ void HistoryLines::AppendYears(const HistoryLine& line, const LineWords& words, 
         AppendYear(text, line.nEraYear, 2, words);
     }
     text << ')';
-}
-
-void HistoryLines::AppendFromMonth(const HistoryLine& line, std::string_view event, const LineWords& words,
-                                   CTextPieces& text)
-{
     if (line.nMonth != 0)
         text.Number(line.nMonth, 2) << words.month;
     else
         text << words.noMonth;
+}
+
+void HistoryLines::AppendFromEvent(const HistoryLine& line, std::string_view event, const LineWords& words,
+                                   CTextPieces& text)
+{
     text << event;
     if (line.bAge) {
         text << '(';

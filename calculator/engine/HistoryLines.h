@@ -55,10 +55,10 @@ void AppendPresentAge(const PresentAge& age, std::string& strOut);
 
 // The same in the words' encoding, a line's event given in it.
 void AppendLine(const HistoryLine& line, std::string_view event, const LineWords& words, CTextPieces& text);
-// The two halves of a line: "西暦 %4d年(<era> %2d年)", and the rest from the
-// month on.
-void AppendYears(const HistoryLine& line, const LineWords& words, CTextPieces& text);
-void AppendFromMonth(const HistoryLine& line, std::string_view event, const LineWords& words, CTextPieces& text);
+// The two halves of a line: its date, "西暦 %4d年(<era> %2d年)%2d月　", and
+// the event with the age.
+void AppendDate(const HistoryLine& line, const LineWords& words, CTextPieces& text);
+void AppendFromEvent(const HistoryLine& line, std::string_view event, const LineWords& words, CTextPieces& text);
 void AppendEraYear(const HistoryLine& line, const LineWords& words, CTextPieces& text);
 void AppendPresentAge(const PresentAge& age, const LineWords& words, CTextPieces& text);
 

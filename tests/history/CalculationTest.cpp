@@ -215,7 +215,7 @@ TEST(ResultCsvTest, RowsInUtf8AreTheShiftJisRowsConverted)
 // The writer keeps what it wrote of each year and event for the persons
 // after: whatever came before, each person's rows are those a writer of its
 // own writes. The lines change one thing at a time (the Western year, the
-// era, the era's year, the event, the era's address), 2275 in the slot of 2019.
+// era, the era's year, the event, the era's address), 3043 in the slot of March 2019.
 TEST(ResultCsvTest, EachPersonsRowsAreTheirOwnWhateverCameBefore)
 {
     const std::string strShowa = "昭和";
@@ -223,8 +223,8 @@ TEST(ResultCsvTest, EachPersonsRowsAreTheirOwnWhateverCameBefore)
         { 2019, "平成", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
         { 2019, "令和", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
         { 2019, "令和", 1, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
-        { 2275, "令和", 1, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
-        { 2275, "令和", 1, 0, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学中退", true, 22 },
+        { 3043, "令和", 1, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
+        { 3043, "令和", 1, 0, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学中退", true, 22 },
         { 1926, "昭和", 1, 12, STAGE_ELEMENTARY, EVENT_ENTRY, "小学校入学", true, 6 },
         { 1926, strShowa.c_str(), 1, 12, STAGE_ELEMENTARY, EVENT_ENTRY, "小学校入学", true, 6 },
         { 2019, "平成", 31, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, "大学卒業", false, 0 },
