@@ -13,8 +13,19 @@ const char kWideSpace[] = "　";
 
 // The length of the text without the spaces and tabs, narrow or full-width,
 // that a sheet's cells often carry at their end; nBegin is where it starts.
+// Plain ASCII, as most cells are, is trimmed from both ends at once.
 int TrimmedEnd(const char* p, int nLength, int& nBegin)
 {
+    nBegin = 0;
+    if (std::all_of(p, p + nLength, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+        int nEnd = nLength;
+        while (nEnd > 0 && isSpace(p[nEnd - 1]))
+            --nEnd;
+        while (nBegin < nEnd && isSpace(p[nBegin]))
+            ++nBegin;
+        return nEnd;
+    }
     const int nWide = static_cast<int>(sizeof kWideSpace) - 1;
     const auto isSpace = [&](int nAt, int nChar) {
         return (nChar == 1 && (p[nAt] == ' ' || p[nAt] == '\t'))
@@ -23,8 +34,7 @@ int TrimmedEnd(const char* p, int nLength, int& nBegin)
     nBegin = -1;
     int nEnd = 0;
     for (int i = 0; i < nLength;) {
-        // A byte below 0x80 where a character starts is a character of its own.
-        const int nChar = static_cast<unsigned char>(p[i]) < 0x80 ? 1 : NarrowText::CharLength(p, i, nLength);
+        const int nChar = NarrowText::CharLength(p, i, nLength);
         if (!isSpace(i, nChar)) {
             if (nBegin < 0)
                 nBegin = i;
@@ -35,6 +45,13 @@ int TrimmedEnd(const char* p, int nLength, int& nBegin)
     if (nBegin < 0)
         nBegin = 0;
     return nEnd;
+}
+
+// Whether the text is empty or spaces only.
+bool IsBlank(const CString& strText)
+{
+    int nBegin = 0;
+    return TrimmedEnd(strText.GetString(), strText.GetLength(), nBegin) == 0;
 }
 
 // Without surrounding spaces, full-width digits (as a Japanese sheet often
@@ -234,7 +251,7 @@ bool ReadLevel(const NamedText& text, int& nIndex, bool& bTechnicalCollege, CStr
 bool ReadTechnicalCollege(const RequestTexts& texts, HistoryRequest& request, CString& strError)
 {
     const NamedText& course = texts.highSchoolCourse;
-    if (Normalized(course.strValue).IsEmpty()) {
+    if (IsBlank(course.strValue)) {
         request.nHighSchoolCourse = FindChoice(HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT, "5年制(高専)");
         return true;
     }
@@ -382,7 +399,7 @@ const RequestOption* FindRequestOption(const CString& strName)
 bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
 {
     today = CalendarDay();
-    if (Normalized(text.strValue).IsEmpty())
+    if (IsBlank(text.strValue))
         return true;
     if (!ParseCalendarDay(text.strValue, today) || today.nYear < 1970) {
         strError = Problem(text, "正しい日付ではありません(例: 2026-12-15)");
@@ -393,7 +410,7 @@ bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
 
 bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError)
 {
-    if (Normalized(text.strValue).IsEmpty()) {
+    if (IsBlank(text.strValue)) {
         strError.Format("%s: 生年月日がありません", text.strName.GetString());
         return false;
     }

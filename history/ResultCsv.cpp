@@ -191,9 +191,17 @@ const CResultWriter::DateText& CResultWriter::OutputDate(const HistoryLine& line
 void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields)
 {
     m_strPrefix.clear();
+    CTextPieces prefix(m_strPrefix);
+    const bool bSameEncoding = copied.encoding == m_style.encoding;
     for (size_t nPosition : copied.positions) {
         const std::string& strField = FieldAt(fields, nPosition);
-        if (copied.encoding == m_style.encoding) {
+        // Most cells go as they are.
+        if (bSameEncoding && !CsvNeedsQuotes(strField.data(), strField.size())) {
+            prefix << strField << ',';
+            continue;
+        }
+        prefix.Flush();
+        if (bSameEncoding) {
             AppendCsvField(m_strPrefix, strField);
         } else {
             m_strScratch.clear();
