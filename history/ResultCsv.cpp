@@ -187,28 +187,30 @@ const CResultWriter::DateText& CResultWriter::OutputDate(const HistoryLine& line
     return slot;
 }
 
-// The copied columns of a person's CSV rows, in the output's encoding.
+// The copied columns of a person's CSV rows, in the output's encoding: put
+// together in the input's, which the quotes and commas do not change, and
+// converted at once.
 void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<std::string>& fields)
 {
-    m_strPrefix.clear();
-    CTextPieces prefix(m_strPrefix);
     const bool bSameEncoding = copied.encoding == m_style.encoding;
-    for (size_t nPosition : copied.positions) {
-        const std::string& strField = FieldAt(fields, nPosition);
-        // Most cells go as they are.
-        if (bSameEncoding && !CsvNeedsQuotes(strField.data(), strField.size())) {
-            prefix << strField << ',';
-            continue;
+    std::string& strCells = bSameEncoding ? m_strPrefix : m_strScratch;
+    strCells.clear();
+    {
+        CTextPieces cells(strCells);
+        for (size_t nPosition : copied.positions) {
+            const std::string& strField = FieldAt(fields, nPosition);
+            if (CsvNeedsQuotes(strField.data(), strField.size())) {
+                cells.Flush();
+                AppendCsvField(strCells, strField);
+            } else {
+                cells << strField;
+            }
+            cells << ',';
         }
-        prefix.Flush();
-        if (bSameEncoding) {
-            AppendCsvField(m_strPrefix, strField);
-        } else {
-            m_strScratch.clear();
-            AppendOutput(copied.encoding, strField, m_strScratch);
-            AppendCsvField(m_strPrefix, m_strScratch);
-        }
-        m_strPrefix += ',';
+    }
+    if (!bSameEncoding) {
+        m_strPrefix.clear();
+        AppendOutput(copied.encoding, m_strScratch, m_strPrefix);
     }
 }
 
