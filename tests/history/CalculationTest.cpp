@@ -200,15 +200,15 @@ TEST(ResultCsvTest, RowsInUtf8AreTheShiftJisRowsConverted)
         CResultWriter writer(style);
         CopiedColumns copied;
         copied.encoding = TextEncoding::Cp932;
-        copied.positions = { 0 };
-        writer.AppendPerson(2, copied, { "甲" }, &result, std::string(), strRows[i]);
+        copied.positions = { 0, 1 };
+        writer.AppendPerson(2, copied, { "甲", "表,\"ソ\"" }, &result, std::string(), strRows[i]);
     }
-    EXPECT_NE(strRows[0].find("甲,\"西暦 1992年(平成  4年) 3月　表,\"\"卒業\"\"(12歳)\",1992,平成4年,3,\"表,\"\"卒業\"\"\",12,\r\n"
-                              "甲,西暦 1992年(平成  4年) 3月　小学校卒業,1992,平成4年,3,小学校卒業,,\r\n"),
+    EXPECT_NE(strRows[0].find("甲,\"表,\"\"ソ\"\"\",\"西暦 1992年(平成  4年) 3月　表,\"\"卒業\"\"(12歳)\",1992,平成4年,3,\"表,\"\"卒業\"\"\",12,\r\n"
+                              "甲,\"表,\"\"ソ\"\"\",西暦 1992年(平成  4年) 3月　小学校卒業,1992,平成4年,3,小学校卒業,,\r\n"),
               std::string::npos)
         << strRows[0];
     EXPECT_NE(strRows[0].find("(-2147483648歳),2019,令和元年,,大学" + strLong + ",-2147483648,\r\n"), std::string::npos);
-    EXPECT_NE(strRows[0].find("甲,現在の年齢は46歳と348日です。,,,,,,\r\n"), std::string::npos);
+    EXPECT_NE(strRows[0].find("甲,\"表,\"\"ソ\"\"\",現在の年齢は46歳と348日です。,,,,,,\r\n"), std::string::npos);
     EXPECT_EQ(strRows[1], ToUtf8(strRows[0]));
 }
 

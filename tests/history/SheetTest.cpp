@@ -299,8 +299,12 @@ TEST_F(PersonJobTest, TextBlocksStartWithTheRowAndTheFirstColumn)
 TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
 {
     const OutputStyle sjis = { OutputFormat::Csv, TextEncoding::Cp932, "\n" };
-    Run({ U8(u8"氏名"), U8(u8"生年月日") }, { U8(u8"?吉\U00020BB7 ☃"), "1980-01-01" }, sjis, {}, TextEncoding::Utf8);
-    EXPECT_EQ(m_counts.nReplaced, 2); // once for the person, not for each of its rows; the '?' of the input is none
+    const std::string strOut = Run({ U8(u8"氏名"), U8(u8"生年月日"), U8(u8"メモ") },
+                                   { U8(u8"?吉\U00020BB7 ☃"), "1980-01-01", U8(u8"ソ,\"☃\"") }, sjis, {},
+                                   TextEncoding::Utf8);
+    // Once for the person, not for each of its rows; the '?' of the input is none.
+    EXPECT_EQ(m_counts.nReplaced, 3);
+    EXPECT_EQ(strOut.rfind("?吉? ?,1980-01-01,\"ソ,\"\"?\"\"\",西暦 1986年", 0), 0u) << strOut;
 }
 
 TEST_F(PersonJobTest, RowsSharingTheirValuesReadAsRowsAlone)
