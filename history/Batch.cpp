@@ -119,8 +119,10 @@ void CBatchRun::RunOnOneThread()
     }
 }
 
-// The reading thread fills groups in a ring and writes them back in order as
-// the workers finish them; the ring bounds the memory.
+// The reading thread fills groups in a ring and writes them back in order;
+// the ring bounds the memory. Rather than wait for a group under way, it
+// calculates one that no worker has taken yet: it is one of the nJobs
+// threads that calculate, and no thread waits for a processor.
 struct WorkerShare
 {
     CBatchRun* pRun;
@@ -158,12 +160,13 @@ void CBatchRun::RunOnThreads(int nJobs)
     share.pRun = this;
     share.ring.resize(static_cast<size_t>(nJobs) * 3);
     CThreadGroup workers;
-    workers.Start(nJobs, Work, &share);
+    workers.Start(nJobs - 1, Work, &share);
     if (workers.Count() == 0) {
         RunOnOneThread();
         return;
     }
 
+    CPersonJob job(m_layout, m_settings.base, m_settings.style);
     size_t nWritten = 0;
     bool bEnd = false;
     for (;;) {
@@ -182,6 +185,13 @@ void CBatchRun::RunOnThreads(int nJobs)
         RowGroup& oldest = share.ring[nWritten % share.ring.size()];
         {
             CLocked locked(share.lock);
+            while (!oldest.bDone && share.nTaken < share.nSubmitted) {
+                RowGroup& group = share.ring[share.nTaken++ % share.ring.size()];
+                share.lock.Unlock();
+                Calculate(job, group);
+                share.lock.Lock();
+                group.bDone = true;
+            }
             while (!oldest.bDone)
                 share.groupDone.Wait(share.lock);
         }
