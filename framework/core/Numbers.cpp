@@ -21,6 +21,8 @@ std::string AfxAsciiDigits(std::string_view text)
     // the digits' order.
     static const std::string_view kZero = "０";
     const std::string_view lead = kZero.substr(0, kZero.size() - 1);
+    if (text.find(lead) == std::string_view::npos)
+        return std::string(text); // no full-width digit, as in most texts
     const int nLength = static_cast<int>(text.size());
     std::string ascii;
     ascii.reserve(text.size());
