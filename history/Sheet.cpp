@@ -212,9 +212,14 @@ CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, con
     const std::vector<SheetColumn>& columns = layout.Columns();
     m_bTodayRead = ReadToday(base.today, m_today, m_strTodayError);
     m_nBirthColumn = columns.size();
-    for (size_t i = 0; i < columns.size(); ++i)
+    for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].nKind == COLUMN_BIRTH)
             m_nBirthColumn = i;
+        else if (columns[i].nKind != COLUMN_COPIED)
+            m_restColumns.push_back(i);
+    }
+    m_rests.reserve(MAX_RESTS);
+    m_restSlots.resize(REST_SLOTS);
 }
 
 void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, const CsvProblem& problem,
@@ -407,23 +412,48 @@ NamedText CPersonJob::BirthText(const std::vector<std::string>& fields)
 // is read once; the memory is bounded by starting afresh when it is full.
 const CPersonJob::RestOfRow& CPersonJob::ReadRest(const std::vector<std::string>& fields)
 {
-    const std::vector<SheetColumn>& columns = m_layout.Columns();
-    m_strKey.clear();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].nKind == COLUMN_COPIED || columns[i].nKind == COLUMN_BIRTH)
-            continue;
-        m_strKey += fields[i];
-        m_strKey += '\0'; // no cell that is read holds one
+    // FNV-1a over the cells, each ended by NUL as in the key.
+    uint64_t nHash = 14695981039346656037u;
+    for (size_t nColumn : m_restColumns) {
+        for (char c : fields[nColumn])
+            nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        nHash *= 1099511628211u;
     }
-    const auto found = m_rests.find(m_strKey);
-    if (found != m_rests.end())
-        return found->second;
-    if (m_rests.size() >= MAX_RESTS)
+    const uint64_t nTag = nHash & ~uint64_t(0xFFFFFFFF);
+    size_t nSlot = static_cast<size_t>(nHash) % REST_SLOTS;
+    for (; m_restSlots[nSlot] != 0; nSlot = (nSlot + 1) % REST_SLOTS) {
+        const RestOfRow& rest = m_rests[(m_restSlots[nSlot] & 0xFFFFFFFF) - 1];
+        if ((m_restSlots[nSlot] & ~uint64_t(0xFFFFFFFF)) == nTag && IsKeyOf(rest, fields))
+            return rest;
+    }
+    if (m_rests.size() == MAX_RESTS) {
         m_rests.clear();
+        std::fill(m_restSlots.begin(), m_restSlots.end(), 0);
+        nSlot = static_cast<size_t>(nHash) % REST_SLOTS;
+    }
+    RestOfRow& rest = m_rests.emplace_back();
+    for (size_t nColumn : m_restColumns) {
+        rest.strKey += fields[nColumn];
+        rest.strKey += '\0'; // no cell that is read holds one
+    }
     ReadTexts(fields);
-    RestOfRow rest;
     rest.bRead = BuildRest(m_texts, rest.request, rest.strError);
-    return m_rests.emplace(m_strKey, std::move(rest)).first->second;
+    m_restSlots[nSlot] = nTag | m_rests.size();
+    return rest;
+}
+
+bool CPersonJob::IsKeyOf(const RestOfRow& rest, const std::vector<std::string>& fields) const
+{
+    const std::string& strKey = rest.strKey;
+    size_t nAt = 0;
+    for (size_t nColumn : m_restColumns) {
+        const std::string& strField = fields[nColumn];
+        if (strKey.size() - nAt <= strField.size() || strKey[nAt + strField.size()] != '\0'
+            || strKey.compare(nAt, strField.size(), strField) != 0)
+            return false;
+        nAt += strField.size() + 1;
+    }
+    return nAt == strKey.size();
 }
 
 bool CPersonJob::ReadRow(const std::vector<std::string>& fields, HistoryRequest& request)

@@ -5,8 +5,8 @@
 #include "Csv.h"
 #include "ResultFormat.h"
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // What a column holds.
@@ -101,6 +101,7 @@ private:
     NamedText BirthText(const std::vector<std::string>& fields);
     struct RestOfRow
     {
+        std::string strKey;     // the cells it was read from, each ended by NUL
         HistoryRequest request; // with the birth date left as it is by default
         bool bRead = false;
         CString strError;
@@ -134,7 +135,12 @@ private:
     bool m_bTodayRead;
     CalendarDay m_today;
     CString m_strTodayError;
-    enum { MAX_RESTS = 4096 };
-    std::unordered_map<std::string, RestOfRow> m_rests; // by the values of the row but its birth date
-    std::string m_strKey;
+    // The rests read, by the cells of the row that are read but its birth
+    // date; found through a table of slots, each the hash's upper half and
+    // the rest's index + 1 (0: free).
+    enum { MAX_RESTS = 4096, REST_SLOTS = 2 * MAX_RESTS };
+    bool IsKeyOf(const RestOfRow& rest, const std::vector<std::string>& fields) const;
+    std::vector<size_t> m_restColumns;
+    std::vector<RestOfRow> m_rests;
+    std::vector<uint64_t> m_restSlots;
 };
