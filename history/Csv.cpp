@@ -249,14 +249,16 @@ bool CCsvReader::ReadPlainLine(std::vector<std::string>& fields)
         return false;
     size_t nCount = 0;
     for (const char* pField = pBegin;; ++nCount) {
-        const void* pFound = std::memchr(pField, m_chSeparator, static_cast<size_t>(pEnd - pField));
-        const char* const pFieldEnd = pFound ? static_cast<const char*>(pFound) : pEnd;
+        // Fields are short: a plain loop costs less than a call per field.
+        const char* pFieldEnd = pField;
+        while (pFieldEnd < pEnd && *pFieldEnd != m_chSeparator)
+            ++pFieldEnd;
         if (nCount == MAX_FIELDS)
             return false;
         if (nCount == fields.size())
             fields.emplace_back();
         fields[nCount].assign(pField, static_cast<size_t>(pFieldEnd - pField));
-        if (!pFound)
+        if (pFieldEnd == pEnd)
             break;
         pField = pFieldEnd + 1;
     }
