@@ -7,7 +7,6 @@
 #include "ResumeForm.h"
 #include "TextCodec.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -122,8 +121,9 @@ private:
     std::string m_strJson;
     std::string m_strLine;
     std::string m_strField;
-    std::array<EventText, 128> m_events;
-    std::array<DateText, 1024> m_dates;
+    // Kept apart from the writer, which lives on the stack.
+    std::vector<EventText> m_events = std::vector<EventText>(128);
+    std::vector<DateText> m_dates = std::vector<DateText>(1024);
 };
 
 // UTF-8 text as a JSON string, quoted and escaped.
