@@ -29,7 +29,6 @@ public:
     int Run(TextEncoding encoding, BatchCounts& counts, CString& strProblem);
 
 private:
-    friend struct WorkerShare;
     static void Work(void* pContext);
     bool Fill(RowGroup& group);
     static void Calculate(CPersonJob& job, RowGroup& group);
@@ -119,38 +118,55 @@ void CBatchRun::RunOnOneThread()
     }
 }
 
-// The reading thread fills groups in a ring and writes them back in order;
-// the ring bounds the memory. Rather than wait for a group under way, it
-// calculates one that no worker has taken yet: it is one of the nJobs
-// threads that calculate, and no thread waits for a processor.
+// Every thread, the calling one too, reads a group of rows, calculates it and
+// writes whatever groups are done in input order, so that the rows stay with
+// the thread (and processor) that read them. Reading and writing take turns
+// under the lock, as the input and the output are single streams; the ring
+// bounds the groups read and not yet written.
 struct WorkerShare
 {
     CBatchRun* pRun;
-    std::vector<RowGroup> ring;
+    std::vector<RowGroup> ring; // group n in ring[n % size]
     CLock lock;
-    CCondition workReady;
-    CCondition groupDone;
-    size_t nSubmitted = 0;
-    size_t nTaken = 0;
-    bool bStop = false;
+    CCondition slotFree;
+    size_t nRead = 0;
+    size_t nWritten = 0;
+    bool bEnd = false; // no more rows, or the output failed
 };
 
 void CBatchRun::Work(void* pContext)
 {
     WorkerShare& share = *static_cast<WorkerShare*>(pContext);
-    CPersonJob job(share.pRun->m_layout, share.pRun->m_settings.base, share.pRun->m_settings.style);
+    CBatchRun& run = *share.pRun;
+    CPersonJob job(run.m_layout, run.m_settings.base, run.m_settings.style);
     CLocked locked(share.lock);
     for (;;) {
-        while (!share.bStop && share.nTaken == share.nSubmitted)
-            share.workReady.Wait(share.lock);
-        if (share.nTaken == share.nSubmitted)
+        while (!share.bEnd && share.nRead - share.nWritten == share.ring.size())
+            share.slotFree.Wait(share.lock);
+        if (share.bEnd)
             return;
-        RowGroup& group = share.ring[share.nTaken++ % share.ring.size()];
+        RowGroup& group = share.ring[share.nRead % share.ring.size()];
+        if (!run.Fill(group)) {
+            share.bEnd = true;
+            share.slotFree.WakeAll();
+            return;
+        }
+        ++share.nRead;
         share.lock.Unlock();
         Calculate(job, group);
         share.lock.Lock();
         group.bDone = true;
-        share.groupDone.WakeAll();
+        // Whoever finishes the oldest group writes it and those done after it.
+        while (share.nWritten < share.nRead) {
+            RowGroup& oldest = share.ring[share.nWritten % share.ring.size()];
+            if (!oldest.bDone)
+                break;
+            if (!run.Emit(oldest))
+                share.bEnd = true; // what is under way is finished, nothing more is read
+            oldest.bDone = false;
+            ++share.nWritten;
+            share.slotFree.WakeAll();
+        }
     }
 }
 
@@ -161,49 +177,7 @@ void CBatchRun::RunOnThreads(int nJobs)
     share.ring.resize(static_cast<size_t>(nJobs) * 3);
     CThreadGroup workers;
     workers.Start(nJobs - 1, Work, &share);
-    if (workers.Count() == 0) {
-        RunOnOneThread();
-        return;
-    }
-
-    CPersonJob job(m_layout, m_settings.base, m_settings.style);
-    size_t nWritten = 0;
-    bool bEnd = false;
-    for (;;) {
-        while (!bEnd && share.nSubmitted - nWritten < share.ring.size()) {
-            RowGroup& group = share.ring[share.nSubmitted % share.ring.size()];
-            if (!Fill(group)) {
-                bEnd = true;
-                break;
-            }
-            CLocked locked(share.lock);
-            ++share.nSubmitted;
-            share.workReady.WakeOne();
-        }
-        if (nWritten == share.nSubmitted)
-            break;
-        RowGroup& oldest = share.ring[nWritten % share.ring.size()];
-        {
-            CLocked locked(share.lock);
-            while (!oldest.bDone && share.nTaken < share.nSubmitted) {
-                RowGroup& group = share.ring[share.nTaken++ % share.ring.size()];
-                share.lock.Unlock();
-                Calculate(job, group);
-                share.lock.Lock();
-                group.bDone = true;
-            }
-            while (!oldest.bDone)
-                share.groupDone.Wait(share.lock);
-        }
-        if (!Emit(oldest))
-            bEnd = true; // what is under way is finished, nothing more is read
-        ++nWritten;
-    }
-    {
-        CLocked locked(share.lock);
-        share.bStop = true;
-    }
-    share.workReady.WakeAll();
+    Work(&share);
     workers.Join();
 }
 
