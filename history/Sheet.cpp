@@ -218,7 +218,6 @@ CPersonJob::CPersonJob(const CSheetLayout& layout, const RequestTexts& base, con
         else if (columns[i].nKind != COLUMN_COPIED)
             m_restColumns.push_back(i);
     }
-    m_rests.reserve(MAX_RESTS);
     m_restSlots.resize(REST_SLOTS);
 }
 
