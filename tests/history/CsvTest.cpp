@@ -1,30 +1,13 @@
 // The CSV reader and writer.
 #include "Batch.h"
 #include "Csv.h"
+#include "TrickleSource.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
-
-// Hands out its bytes one at a time, so every buffer boundary is crossed.
-class CTrickleSource : public CByteSource
-{
-public:
-    explicit CTrickleSource(const std::string& strData) : m_strData(strData) {}
-    long long Read(char* pBuffer, size_t nMax) override
-    {
-        if (m_nPos == m_strData.size() || nMax == 0)
-            return 0;
-        *pBuffer = m_strData[m_nPos++];
-        return 1;
-    }
-
-private:
-    std::string m_strData;
-    size_t m_nPos = 0;
-};
 
 Records ReadAll(CByteSource& source, bool* pBom = nullptr)
 {

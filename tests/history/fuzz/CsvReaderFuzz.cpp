@@ -4,30 +4,13 @@
 // and the records written out again read back as the same records.
 #include "Csv.h"
 #include "TextCodec.h"
+#include "../TrickleSource.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Hands out one byte at a time, so no line is ever whole in the reader.
-class CByteByByteSource : public CByteSource
-{
-public:
-    explicit CByteByByteSource(const std::string& bytes) : m_bytes(bytes) {}
-    long long Read(char* pBuffer, size_t nMax) override
-    {
-        if (m_nPos == m_bytes.size() || nMax == 0)
-            return 0;
-        *pBuffer = m_bytes[m_nPos++];
-        return 1;
-    }
-
-private:
-    const std::string& m_bytes;
-    size_t m_nPos = 0;
-};
 
 struct Records
 {
@@ -64,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     const std::string bytes(reinterpret_cast<const char*>(pData), nSize);
     const Records records = ReadAll(bytes);
-    CByteByByteSource trickle(bytes);
+    CTrickleSource trickle(bytes);
     const Records trickled = ReadAll(trickle, bytes.size());
     if (trickled.fields != records.fields || trickled.problems != records.problems)
         std::abort();
