@@ -4,7 +4,8 @@
 
 namespace {
 
-// Rows per group handed to a thread: enough to make the hand-over cheap.
+// Rows a thread reads and calculates at a time: enough to make taking turns
+// at the input and the output cheap.
 const size_t kGroupRows = 256;
 
 struct RowGroup
