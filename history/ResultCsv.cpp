@@ -113,10 +113,10 @@ void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
     const EventText& event = OutputEvent(line);
     const DateText& date = OutputDate(line);
     if (event.bQuoted) {
-        m_strField.clear();
+        m_strField.assign(date.strLine);
         {
             CTextPieces field(m_strField);
-            HistoryLines::AppendLine(line, event.strOutput, Words(), field);
+            HistoryLines::AppendFromEvent(line, event.strOutput, Words(), field);
         }
         m_strScratch.clear();
         AppendCsvField(m_strScratch, m_strField);
