@@ -212,10 +212,11 @@ TEST(ResultCsvTest, RowsInUtf8AreTheShiftJisRowsConverted)
     EXPECT_EQ(strRows[1], ToUtf8(strRows[0]));
 }
 
-// The writer keeps what it wrote of each year and event for the persons
+// The writer keeps what it wrote of each date and event for the persons
 // after: whatever came before, each person's rows are those a writer of its
 // own writes. The lines change one thing at a time (the Western year, the
-// era, the era's year, the event, the era's address), 3043 in the slot of March 2019.
+// era, the era's year, the event, the era's address), 3043 in the slot of
+// March 2019.
 TEST(ResultCsvTest, EachPersonsRowsAreTheirOwnWhateverCameBefore)
 {
     const std::string strShowa = "昭和";
