@@ -1,0 +1,2 @@
+// The engine reaching up into the shared layer.
+#include "Sheet.h"
