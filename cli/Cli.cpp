@@ -138,6 +138,17 @@ CString EngineText(const std::string& strArg)
     return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
 }
 
+// "3行目", "1〜2行目".
+CString RowSpan(long long nFirst, long long nLast)
+{
+    CString strSpan;
+    if (nFirst == nLast)
+        strSpan.Format("%lld行目", nFirst);
+    else
+        strSpan.Format("%lld〜%lld行目", nFirst, nLast);
+    return strSpan;
+}
+
 // An output failure names its target and why.
 CString OutputFailure(const std::string& strPath, FileProblem problem)
 {
@@ -306,11 +317,12 @@ private:
     bool m_bShown = false;
 };
 
-class CCli
+class CCli : public CLayoutListener
 {
 public:
     explicit CCli(CConsole& console) : m_console(console) {}
     int Run(const std::vector<std::string>& args);
+    void OnLayout(const CSheetLayout& layout) override;
 
 private:
     int RunPerson();
@@ -322,11 +334,22 @@ private:
 
     CConsole& m_console;
     CliSettings m_settings;
+    HistoryRequest m_base; // the command line's values, for the sheet's defaults
 };
 
 void CCli::Say(const CString& strMessage)
 {
     m_console.WriteError(std::string(kPrefix) + strMessage.GetString() + "\r\n");
+}
+
+// Before any row: which column feeds which input, and what stands in for
+// a missing final level, so that a sheet is never read wrong in silence.
+void CCli::OnLayout(const CSheetLayout& layout)
+{
+    Say(layout.ColumnLine());
+    const CString strNote = layout.DefaultNote(m_base);
+    if (!strNote.IsEmpty())
+        Say(strNote);
 }
 
 int CCli::Fail(int nStatus, const CString& strMessage)
@@ -406,6 +429,7 @@ int CCli::RunSheet()
     batch.nJobs = m_settings.nJobs > 0 ? m_settings.nJobs : m_console.ProcessorCount();
     batch.bInputEncodingForced = m_settings.bInputEncodingForced;
     batch.inputEncoding = m_settings.inputEncoding;
+    batch.pListener = this;
 
     // The command line's values are checked once, before any row.
     RequestTexts check = batch.base;
@@ -419,6 +443,7 @@ int CCli::RunSheet()
         return Fail(CLI_USAGE, strError);
     UseToday(today);
     batch.base.today = NamedText();
+    m_base = request;
 
     // The sheet is never replaced by its own results.
     if (!m_settings.strOutputPath.empty() && m_console.IsSameFile(m_settings.strInputPath, m_settings.strOutputPath))
@@ -447,6 +472,7 @@ int CCli::RunSheet()
     case BATCH_NO_BIRTH_COLUMN:
         return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
     case BATCH_INPUT_TWICE:
+    case BATCH_LOOKS_LIKE_INPUT:
         return Fail(CLI_USAGE, strProblem);
     case BATCH_WORKBOOK:
         return Fail(CLI_USAGE, "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください");
@@ -466,6 +492,8 @@ int CCli::RunSheet()
         strSummary += strReplaced;
     }
     Say(strSummary);
+    if (counts.nTitleRows > 0)
+        Say(RowSpan(1, counts.nTitleRows) + "は見出しの前なので読み飛ばしました");
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }
 

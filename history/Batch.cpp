@@ -42,22 +42,34 @@ private:
     COutputSink& m_sink;
     CProgress* m_pProgress;
     CSheetLayout m_layout;
-    long long m_nRow = 1;
+    long long m_nRow = 0; // of the record last read
     BatchCounts m_counts;
     bool m_bWriteFailed = false;
 };
 
 int CBatchRun::Run(TextEncoding encoding, BatchCounts& counts, CString& strProblem)
 {
+    // Offices put a title and blank rows above the header.
     std::vector<std::string> header;
-    if (!m_reader.ReadRecord(header))
+    bool bFound = false;
+    m_nRow = 0;
+    while (!bFound && m_nRow < MAX_TITLE_ROWS && m_reader.ReadRecord(header)) {
+        ++m_nRow;
+        bFound = CSheetLayout::NamesBirth(header, encoding);
+    }
+    if (m_nRow == 0)
         return m_reader.Failed() ? BATCH_READ_FAILED : BATCH_NO_HEADER;
-    switch (m_layout.Read(header, encoding, strProblem, IsResumeFormat(m_settings.style.format))) {
-    case LAYOUT_NO_BIRTH:
+    if (!bFound)
         return BATCH_NO_BIRTH_COLUMN;
+    switch (m_layout.Read(header, encoding, strProblem, IsResumeFormat(m_settings.style.format))) {
     case LAYOUT_INPUT_TWICE:
         return BATCH_INPUT_TWICE;
+    case LAYOUT_LOOKS_LIKE_INPUT:
+        return BATCH_LOOKS_LIKE_INPUT;
     }
+    m_counts.nTitleRows = m_nRow - 1;
+    if (m_settings.pListener)
+        m_settings.pListener->OnLayout(m_layout);
 
     std::string strStart;
     CResultWriter(m_settings.style).AppendStart(m_layout.Copied(), strStart);

@@ -22,8 +22,17 @@ public:
     virtual void Update(long long nPersons, long long nBytesRead) = 0;
 };
 
+// Told of the sheet's layout once its header is read, before any row.
+class CLayoutListener
+{
+public:
+    virtual ~CLayoutListener() = default;
+    virtual void OnLayout(const CSheetLayout& layout) = 0;
+};
+
 struct BatchSettings
 {
+    CLayoutListener* pListener = nullptr;
     RequestTexts base; // the command line's values; its today is not read
     OutputStyle style;
     int nJobs = 1;
@@ -31,20 +40,24 @@ struct BatchSettings
     TextEncoding inputEncoding = TextEncoding::Utf8;
 };
 
+enum { MAX_TITLE_ROWS = 30 };
+
 enum {
     BATCH_DONE,
     BATCH_NO_HEADER,        // the input is empty
     BATCH_NO_BIRTH_COLUMN,
     BATCH_INPUT_TWICE,      // two columns set one input; the problem names them
+    BATCH_LOOKS_LIKE_INPUT, // a header speaks of an input but names none; the problem says which
     BATCH_WORKBOOK,         // a ZIP archive, as an Excel workbook is
     BATCH_READ_FAILED,
     BATCH_WRITE_FAILED
 };
 
-// Reads the sheet from the source: CSV, or tab-separated text when its first
+// Reads the sheet from the source, its header the first row of the first
+// MAX_TITLE_ROWS that names a birth-date column: CSV, or tab-separated text when its first
 // line has tabs and no commas; UTF-8 after a byte-order mark, UTF-16 after
 // its own, otherwise as forced or as a sample of its first 64 KiB reads best.
-// strProblem: the message of BATCH_INPUT_TWICE.
+// strProblem: the message of BATCH_INPUT_TWICE and BATCH_LOOKS_LIKE_INPUT.
 int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
              BatchCounts& counts, CString& strProblem);
 

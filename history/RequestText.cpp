@@ -54,8 +54,15 @@ bool IsBlank(const CString& strText)
     return TrimmedEnd(strText.GetString(), strText.GetLength(), nBegin) == 0;
 }
 
-// Without surrounding spaces, full-width digits (as a Japanese sheet often
-// holds them) made plain.
+// Full-width characters a Japanese sheet often holds where narrow ones are
+// meant, and those narrow ones; every full-width one has the same length.
+const char kWideForms[] = "０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ"
+                          "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ（）［］／．－：，＝＋＜＞＇";
+const char kNarrowForms[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz()[]/.-:,=+<>'";
+constexpr int kWideLength = (sizeof kWideForms - 1) / (sizeof kNarrowForms - 1);
+static_assert((sizeof kWideForms - 1) % (sizeof kNarrowForms - 1) == 0);
+
+// Without surrounding spaces, full-width letters, digits and marks made plain.
 CString Normalized(const CString& strText)
 {
     int nBegin = 0;
@@ -63,8 +70,7 @@ CString Normalized(const CString& strText)
     const std::string_view trimmed(strText.GetString() + nBegin, static_cast<size_t>(nEnd - nBegin));
     if (std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return CString(trimmed.data(), nEnd - nBegin);
-    const std::string strAscii = AfxAsciiDigits(trimmed);
-    return CString(strAscii.data(), static_cast<int>(strAscii.size()));
+    return FoldWidth(CString(trimmed.data(), nEnd - nBegin));
 }
 
 // Reads 1 to nMaxDigits decimal digits at p.
@@ -478,6 +484,23 @@ CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today
     if (IsBefore(today.nYear != 0 ? today : Clock::Today(), day))
         return "今日より後の日付です";
     return CString();
+}
+
+CString FoldWidth(const CString& strText)
+{
+    const char* p = strText.GetString();
+    const int nLength = strText.GetLength();
+    CString strFolded;
+    for (int i = 0; i < nLength;) {
+        const int nChar = NarrowText::CharLength(p, i, nLength);
+        const char* pForm = nullptr;
+        for (int k = 0; nChar == kWideLength && k < static_cast<int>(sizeof kNarrowForms) - 1 && !pForm; ++k)
+            if (std::memcmp(p + i, kWideForms + k * kWideLength, kWideLength) == 0)
+                pForm = kNarrowForms + k;
+        strFolded += pForm ? CString(pForm, 1) : CString(p + i, nChar);
+        i += nChar;
+    }
+    return strFolded;
 }
 
 CString TrimSpaces(const CString& strText)

@@ -100,6 +100,8 @@ bool ParseCalendarDay(const CString& strText, CalendarDay& day);
 // A final-level list text, the short form of a count label (小学 … 博士) or
 // 高専: the stage number; 0 when it is none of them.
 int FindLevel(const CString& strText);
+// Full-width letters, digits and the marks of dates and lists made narrow.
+CString FoldWidth(const CString& strText);
 // The text without the spaces and tabs, narrow or full-width, around it.
 CString TrimSpaces(const CString& strText);
 // A whole number from 0 to 99.

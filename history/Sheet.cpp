@@ -11,11 +11,12 @@ struct NamedColumn
     int nKind;
 };
 
-// The command line's option names name columns as well.
+// The names offices give each input, and the command line's option names.
 const NamedColumn kNamedColumns[] = {
     { "生年月日", COLUMN_BIRTH },   { "birth", COLUMN_BIRTH },
-    { "最終学歴", COLUMN_FINAL },   { "final", COLUMN_FINAL },
-    { "状態", COLUMN_OUTCOME },     { "outcome", COLUMN_OUTCOME },
+    { "最終学歴", COLUMN_FINAL },   { "学歴", COLUMN_FINAL },       { "final", COLUMN_FINAL },
+    { "状態", COLUMN_OUTCOME },     { "卒業区分", COLUMN_OUTCOME }, { "修了区分", COLUMN_OUTCOME },
+    { "outcome", COLUMN_OUTCOME },
     { "高校・高専は", COLUMN_HIGH_SCHOOL }, { "high-school", COLUMN_HIGH_SCHOOL },
     { "専門学校は", COLUMN_VOCATIONAL },    { "vocational", COLUMN_VOCATIONAL },
     { "大学は", COLUMN_UNIVERSITY },        { "university", COLUMN_UNIVERSITY },
@@ -25,11 +26,50 @@ const NamedColumn kNamedColumns[] = {
     { "option", COLUMN_FLAG },
 };
 
+// What a header says, as offices write it: without spaces and the line
+// breaks of a wrapped cell, full-width letters and brackets made narrow,
+// without brackets around it or a unit in brackets after it (（年）, (月)).
+CString HeaderKey(const CString& strHeader)
+{
+    CString strKey;
+    const CString strFolded = FoldWidth(strHeader);
+    const char* p = strFolded.GetString();
+    const int nLength = strFolded.GetLength();
+    for (int i = 0; i < nLength;) {
+        const int nChar = NarrowText::CharLength(p, i, nLength);
+        const CString strChar(p + i, nChar);
+        if (strChar != " " && strChar != "\t" && strChar != "\r" && strChar != "\n" && strChar != "　")
+            strKey += strChar;
+        i += nChar;
+    }
+    static const LPCSTR kUnits[] = { "(年)", "(年数)", "(回)", "(回数)", "(月)", "(月数)", "(か月)", "(ヵ月)",
+                                     "(ヶ月)", "(カ月)", "(ケ月)", "(西暦)", "(和暦)" };
+    for (LPCSTR pszUnit : kUnits) {
+        const int nUnit = static_cast<int>(std::strlen(pszUnit));
+        if (strKey.GetLength() > nUnit && std::strcmp(strKey.GetString() + strKey.GetLength() - nUnit, pszUnit) == 0) {
+            strKey = CString(strKey.GetString(), strKey.GetLength() - nUnit);
+            break;
+        }
+    }
+    static const LPCSTR kBrackets[][2] = { { "【", "】" }, { "[", "]" }, { "<", ">" }, { "「", "」" },
+                                           { "〔", "〕" }, { "(", ")" } };
+    for (const auto& brackets : kBrackets) {
+        const int nOpen = static_cast<int>(std::strlen(brackets[0]));
+        const int nClose = static_cast<int>(std::strlen(brackets[1]));
+        const int nKey = strKey.GetLength();
+        if (nKey > nOpen + nClose && std::strncmp(strKey.GetString(), brackets[0], nOpen) == 0
+            && std::strcmp(strKey.GetString() + nKey - nClose, brackets[1]) == 0)
+            return CString(strKey.GetString() + nOpen, nKey - nOpen - nClose);
+    }
+    return strKey;
+}
+
 SheetColumn Identify(const CString& strName)
 {
     SheetColumn column;
     column.strName = strName;
-    CString strBare = strName;
+    const CString strKey = HeaderKey(strName);
+    CString strBare = strKey;
     if (std::strncmp(strBare, "--", 2) == 0)
         strBare = strBare.GetString() + 2;
     for (const NamedColumn& named : kNamedColumns) {
@@ -40,31 +80,120 @@ SheetColumn Identify(const CString& strName)
         }
     }
     for (int n = 1; n <= STAGE_COUNT; ++n) {
-        if (strName == RETAKE_LABELS[n - 1] || strName == REPEAT_LABELS[n - 1]) {
-            column.nKind = strName == RETAKE_LABELS[n - 1] ? COLUMN_RETAKE : COLUMN_REPEAT;
+        if (strKey == RETAKE_LABELS[n - 1] || strKey == REPEAT_LABELS[n - 1]) {
+            column.nKind = strKey == RETAKE_LABELS[n - 1] ? COLUMN_RETAKE : COLUMN_REPEAT;
             column.nArgument = n;
             return column;
         }
     }
     for (int i = 0; i < LEAVE_STAGE_COUNT; ++i) {
-        if (strName == LEAVE_LABELS[i]) {
+        if (strKey == LEAVE_LABELS[i]) {
             column.nKind = COLUMN_LEAVE;
             column.nArgument = FIRST_LEAVE_STAGE + i;
             return column;
         }
     }
-    const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strName);
+    const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strKey);
     if (nSchool >= 0) {
         column.nKind = COLUMN_SCHOOL;
         column.nArgument = nSchool + 1;
         return column;
     }
-    const int nOption = FindChoice(OPTION_LABELS, OPTION_COUNT, strName);
-    if (nOption >= 0 || strName == SHOW_AGE_LABEL || strBare.CompareNoCase("ages") == 0) {
+    const int nOption = FindChoice(OPTION_LABELS, OPTION_COUNT, strKey);
+    if (nOption >= 0 || strKey == SHOW_AGE_LABEL || strBare.CompareNoCase("ages") == 0) {
         column.nKind = COLUMN_FLAG;
         column.nArgument = nOption >= 0 ? nOption : FLAG_SHOW_AGE;
     }
     return column;
+}
+
+// The input a column sets, by the name the mapping line and --help use.
+CString InputName(const SheetColumn& column)
+{
+    const int n = column.nArgument;
+    switch (column.nKind) {
+    case COLUMN_BIRTH: return "生年月日";
+    case COLUMN_FINAL: return "最終学歴";
+    case COLUMN_OUTCOME: return "状態";
+    case COLUMN_HIGH_SCHOOL: return "高校・高専は";
+    case COLUMN_VOCATIONAL: return "専門学校は";
+    case COLUMN_UNIVERSITY: return "大学は";
+    case COLUMN_PATH: return "進学・編入";
+    case COLUMN_RETAKE: return n ? RETAKE_LABELS[n - 1] : "retake";
+    case COLUMN_REPEAT: return n ? REPEAT_LABELS[n - 1] : "repeat";
+    case COLUMN_LEAVE: return n ? LEAVE_LABELS[n - FIRST_LEAVE_STAGE] : "leave";
+    case COLUMN_FLAG: return n == FLAG_BY_LABEL ? "option" : n == FLAG_SHOW_AGE ? SHOW_AGE_LABEL : OPTION_LABELS[n];
+    case COLUMN_SCHOOL: return SCHOOL_COLUMNS[n - 1];
+    default: return CString();
+    }
+}
+
+// The stages whose short form (小学 … 博士) a header names; 大学院 names
+// both graduate stages and not 大学.
+unsigned NamedStages(const CString& strKey)
+{
+    static const LPCSTR kShortForms[STAGE_COUNT] = { "小学", "中学", "高校", "短大", "専門", "大学", "修士", "博士" };
+    unsigned nStages = 0;
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        if (std::strstr(strKey, kShortForms[n - 1]))
+            nStages |= 1u << n;
+    if (std::strstr(strKey, "高専"))
+        nStages |= 1u << STAGE_HIGH_SCHOOL;
+    if (std::strstr(strKey, "大学院"))
+        nStages = (nStages & ~(1u << STAGE_UNIVERSITY)) | (1u << STAGE_MASTER) | (1u << STAGE_DOCTOR);
+    return nStages;
+}
+
+// The inputs an unrecognised header may have been meant for: one that
+// speaks of 浪人, 留年, 休学, 学歴, 課程 or the birth date. Empty for the
+// others, which are only copied.
+std::vector<CString> LookAlikes(const CString& strName)
+{
+    const CString strKey = HeaderKey(strName);
+    std::vector<CString> inputs;
+    const unsigned nStages = NamedStages(strKey);
+    const auto byStage = [&](const LPCSTR* pLabels, int nFirst, int nLast) {
+        for (int n = nFirst; n <= nLast; ++n)
+            if (nStages == 0 || (nStages & (1u << n)))
+                inputs.push_back(pLabels[n - nFirst]);
+    };
+    if (std::strstr(strKey, "浪人"))
+        byStage(RETAKE_LABELS, 1, STAGE_COUNT);
+    if (std::strstr(strKey, "留年"))
+        byStage(REPEAT_LABELS, 1, STAGE_COUNT);
+    if (std::strstr(strKey, "休学"))
+        byStage(LEAVE_LABELS, FIRST_LEAVE_STAGE, STAGE_COUNT);
+    if (std::strstr(strKey, "学歴"))
+        inputs.push_back("最終学歴");
+    if (std::strstr(strKey, "課程") && !std::strstr(strKey, "課程名")) {
+        if (nStages == 0 || (nStages & (1u << STAGE_HIGH_SCHOOL)))
+            inputs.push_back("高校・高専は");
+        if (nStages == 0 || (nStages & (1u << STAGE_VOCATIONAL)))
+            inputs.push_back("専門学校は");
+        if (nStages == 0 || (nStages & (1u << STAGE_UNIVERSITY)))
+            inputs.push_back("大学は");
+    }
+    if (std::strstr(strKey, "生年月日") || std::strstr(strKey, "誕生日"))
+        inputs.push_back("生年月日");
+    return inputs;
+}
+
+// A header as messages name it: without spaces around it or line breaks.
+CString HeaderText(const std::string& strEngine)
+{
+    std::string strText;
+    for (char c : strEngine)
+        if (c != '\r' && c != '\n')
+            strText += c;
+    return TrimSpaces(strText.c_str());
+}
+
+CString Joined(const std::vector<CString>& texts, LPCSTR pszSeparator)
+{
+    CString strJoined;
+    for (const CString& strText : texts)
+        strJoined += (strJoined.IsEmpty() ? CString() : CString(pszSeparator)) + strText;
+    return strJoined;
 }
 
 std::string EngineText(const std::string& strText, TextEncoding encoding)
@@ -161,6 +290,8 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
 {
     m_columns.clear();
     m_copied = CopiedColumns();
+    if (!NamesBirth(header, encoding))
+        return LAYOUT_NO_BIRTH;
     m_copied.encoding = encoding;
     // Excel ends a header with empty names where a row of the sheet once
     // reached further.
@@ -175,12 +306,19 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
         for (LPCSTR pszResult : RESULT_COLUMNS)
             taken.push_back(Utf8Text(pszResult));
     const std::vector<std::string> results = taken;
-    bool bBirth = false;
     for (size_t i = 0; i < nUsed; ++i) {
-        m_columns.push_back(Identify(TrimSpaces(EngineText(header[i], encoding).c_str())));
+        m_columns.push_back(Identify(HeaderText(EngineText(header[i], encoding))));
         if (m_columns.back().nKind == COLUMN_SCHOOL && !bResume)
             m_columns.back().nKind = COLUMN_COPIED;
         const SheetColumn& column = m_columns.back();
+        if (column.nKind == COLUMN_COPIED) {
+            const std::vector<CString> inputs = LookAlikes(column.strName);
+            if (!inputs.empty()) {
+                strProblem.Format("列「%s」がどの入力か分かりません(候補: %s)", column.strName.GetString(),
+                                  Joined(inputs, ", ").GetString());
+                return LAYOUT_LOOKS_LIKE_INPUT;
+            }
+        }
         for (size_t k = 0; k < i; ++k) {
             if (SetSameInput(m_columns[k], column)) {
                 strProblem.Format("列「%s」と列「%s」が同じ入力を指定しています", m_columns[k].strName.GetString(),
@@ -188,7 +326,6 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
                 return LAYOUT_INPUT_TWICE;
             }
         }
-        bBirth = bBirth || column.nKind == COLUMN_BIRTH;
         // A name in another encoding is never written as its bytes.
         const std::string strName = Decodes(header[i], encoding)
             ? TextCodec::Convert(encoding, TextEncoding::Utf8, header[i])
@@ -196,7 +333,41 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
         m_copied.names.push_back(UniqueName(strName, results, taken));
         m_copied.positions.push_back(i);
     }
-    return bBirth ? LAYOUT_FINE : LAYOUT_NO_BIRTH;
+    return LAYOUT_FINE;
+}
+
+bool CSheetLayout::NamesBirth(const std::vector<std::string>& header, TextEncoding encoding)
+{
+    for (const std::string& strName : header)
+        if (Identify(HeaderText(EngineText(strName, encoding))).nKind == COLUMN_BIRTH)
+            return true;
+    return false;
+}
+
+CString CSheetLayout::ColumnLine() const
+{
+    std::vector<CString> used, unused;
+    for (const SheetColumn& column : m_columns) {
+        if (column.nKind != COLUMN_COPIED)
+            used.push_back(InputName(column) + "←" + column.strName);
+        else if (!column.strName.IsEmpty())
+            unused.push_back(column.strName);
+    }
+    CString strLine = "列: " + Joined(used, ", ");
+    if (!unused.empty())
+        strLine += "; 使わない列: " + Joined(unused, ", ");
+    return strLine;
+}
+
+CString CSheetLayout::DefaultNote(const HistoryRequest& base) const
+{
+    for (const SheetColumn& column : m_columns)
+        if (column.nKind == COLUMN_FINAL)
+            return CString();
+    CString strNote;
+    strNote.Format("最終学歴の列がないため、全員「%s」を%sとして計算します", LEVEL_NAMES[base.nFinalLevel],
+                   OUTCOME_NAMES[base.nOutcome]);
+    return strNote;
 }
 
 CString CSheetLayout::ColumnName(size_t nColumn) const

@@ -37,23 +37,36 @@ enum {
     LAYOUT_FINE,
     LAYOUT_NO_BIRTH,    // no column holds the birth date
     LAYOUT_INPUT_TWICE, // two columns set one input
+    LAYOUT_LOOKS_LIKE_INPUT, // a header speaks of an input but names none
 };
 
 class CSheetLayout
 {
 public:
     // Reads the header row; the names after the last non-empty one are not
-    // columns. For LAYOUT_INPUT_TWICE strProblem names both columns. For the
+    // columns. Headers are matched as offices write them (学歴, 大学浪人（年）,
+    // a line break inside the cell). For LAYOUT_INPUT_TWICE strProblem names
+    // both columns, for LAYOUT_LOOKS_LIKE_INPUT the header and the inputs it
+    // may mean. For the
     // résumé form the school-name columns are inputs and the copied names
     // stay clear of its own columns.
     int Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
              bool bResume = false);
+
+    // Whether a row names a birth-date column, as the header does.
+    static bool NamesBirth(const std::vector<std::string>& header, TextEncoding encoding);
 
     // The columns up to the last named one.
     const std::vector<SheetColumn>& Columns() const { return m_columns; }
     const CopiedColumns& Copied() const { return m_copied; }
     // A column's name for a message: its header text, or its number past the header.
     CString ColumnName(size_t nColumn) const;
+    // Which column feeds which input, and the columns only copied:
+    // "列: 生年月日←生年月日, 最終学歴←学歴; 使わない列: 氏名".
+    CString ColumnLine() const;
+    // Without a final-level column, that every person gets the command
+    // line's (or the window's) level and outcome; empty otherwise.
+    CString DefaultNote(const HistoryRequest& base) const;
 
 private:
     std::vector<SheetColumn> m_columns;
@@ -68,6 +81,7 @@ struct BatchCounts
     long long nLines = 0;
     long long nErrors = 0;
     long long nReplaced = 0; // characters the output encoding cannot hold, written as '?'
+    long long nTitleRows = 0; // rows above the header, skipped
 
     BatchCounts& operator+=(const BatchCounts& other)
     {

@@ -217,7 +217,9 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                              u8"昭和55年1月1日、S55.1.1)\r\n"
                              u8"鈴木,2008-06-01,高校,卒業,,,令和6,4,高校入学,\r\n"
                              u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高校卒業見込み,\r\n"));
-    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 高校名←高校名, "
+                                  u8"大学名←大学名; 使わない列: 氏名",
+                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
 
     // As text: each person under its row number and first column, apart by an empty line.
     const CliRun text = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from", U8(u8"高校"),
@@ -270,7 +272,9 @@ TEST_F(KesvarCliTest, SheetKeepsCopiedColumnsAndReportsBadRows)
     const std::string strLast = U8(u8"最後,1980-01-01,修士,卒業,,,A006,");
     ASSERT_EQ(run.strOut.compare(0, kSheetOutput.size(), kSheetOutput), 0) << run.strOut;
     EXPECT_EQ(run.strOut.find(strLast, kSheetOutput.size()), kSheetOutput.size());
-    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件" }));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 大学浪人←大学浪人, "
+                                  u8"年齢を表示する←年齢を表示する; 使わない列: 氏名, 社員番号",
+                                  u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件" }));
 }
 
 TEST_F(KesvarCliTest, SheetEncodingsStandardInputAndOutputFile)
@@ -508,6 +512,33 @@ TEST_F(KesvarCliSheetTest, ResultsJoinBackToTheSheet)
         Check(c);
 }
 
+// Headers as offices write them feed their inputs, and standard error says
+// which column feeds which before any person is computed.
+TEST_F(KesvarCliSheetTest, ColumnsAsOfficesNameThem)
+{
+    const std::string strRows = U8(u8"A001,山田,1980-01-01,高校,1,x\r\n");
+    const SheetCase cases[] = {
+        { U8(u8"社員番号,氏名,生年月日,学歴,大学浪人（年）,備考\r\n") + strRows, {}, 0,
+          { U8(u8"A001,山田,1980-01-01,高校,1,x,西暦 1998年(平成 10年) 3月　高校卒業") },
+          U8(u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←学歴, 大学浪人←大学浪人（年）; 使わない列: 社員番号, 氏名, 備考")
+              + CLI_NEWLINE + U8(u8"kesvar-cli: 1人を読み") },
+        // A header wrapped in its cell, full-width letters, spaces and brackets.
+        { U8(u8"社員番号,氏名,\"生年\n月日\",\"最終\r\n学歴\",【大学 浪人】(年),備考\r\n") + strRows, {}, 0,
+          { U8(u8"高校卒業,"), U8(u8"現在の年齢") }, U8(u8"最終学歴←最終学歴, 大学浪人←【大学 浪人】(年);") },
+        { U8(u8"社員番号,氏名,ｂｉｒｔｈ,最終学歴,大学浪人(回),備考\r\nA001,山田,1980-01-01,大学,1,x\r\n"), {}, 0,
+          { U8(u8"西暦 1999年(平成 11年) 4月　大学入学") }, U8(u8"生年月日←ｂｉｒｔｈ,") },
+        { U8(u8"氏名,生年月日,卒業区分,大学休学（か月）\r\n山田,1980-01-01,入学,6\r\n"), {}, 0,
+          { U8(u8"大学入学") }, U8(u8"列: 生年月日←生年月日, 状態←卒業区分, 大学休学←大学休学（か月）; 使わない列: 氏名") },
+        // Without a final-level column every person is the default, and that is said.
+        { U8(u8"氏名,生年月日\r\n山田,1980-01-01\r\n"), {}, 0, { kDefaultLines },
+          U8(u8"kesvar-cli: 最終学歴の列がないため、全員「大学」を卒業として計算します") },
+        { U8(u8"氏名,生年月日\r\n山田,1980-01-01\r\n"), { "--final", U8(u8"修士") }, 0, { U8(u8"大学院修士修了") },
+          U8(u8"全員「大学院修士」を卒業として計算します") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
 TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
 {
     const struct
@@ -523,6 +554,18 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
           U8(u8"kesvar-cli: 列「生年月日」と列「birth」が同じ入力を指定しています") },
         { U8(u8"生年月日,最終学歴,final\r\n1980/1/1,大学,大学\r\n"),
           U8(u8"kesvar-cli: 列「最終学歴」と列「final」が同じ入力を指定しています") },
+        { U8(u8"生年月日,最終学歴,学歴\r\n1980/1/1,大学,大学\r\n"),
+          U8(u8"kesvar-cli: 列「最終学歴」と列「学歴」が同じ入力を指定しています") },
+        // A header that speaks of an input but names none is refused before any work.
+        { U8(u8"氏名,生年月日,浪人(大学)\r\n甲,1980/1/1,1\r\n"),
+          U8(u8"kesvar-cli: 列「浪人(大学)」がどの入力か分かりません(候補: 大学浪人)") },
+        { U8(u8"氏名,生年月日,休学\r\n甲,1980/1/1,1\r\n"),
+          U8(u8"kesvar-cli: 列「休学」がどの入力か分かりません(候補: 高校休学, 短大休学, 専門休学, 大学休学, 修士休学, "
+             u8"博士休学)") },
+        { U8(u8"氏名,生年月日,学歴区分\r\n甲,1980/1/1,大学\r\n"),
+          U8(u8"kesvar-cli: 列「学歴区分」がどの入力か分かりません(候補: 最終学歴)") },
+        { U8(u8"氏名,生年月日,大学の課程\r\n甲,1980/1/1,4年制\r\n"),
+          U8(u8"kesvar-cli: 列「大学の課程」がどの入力か分かりません(候補: 大学は)") },
     };
     for (const auto& c : cases) {
         m_scratch.Write("in.csv", c.strSheet);

@@ -33,7 +33,7 @@ const BirthCase kBirthCases[] = {
     { "　1980/1/1　", 0, 1980, 1, 1 },      // full-width spaces, as a sheet's cells carry them
     { "S55.2.29", 1, 55, 2, 29 },          // 1980 is a leap year, era year 55 would not be
     { "R4.2.29", -1, 0, 0, 0 },            // 2022 is none, era year 4 would be
-    { "１９８０－０１－０１", -1, 0, 0, 0 }, // full-width dashes are not separators
+    { "１９８０－０１－０１", 0, 1980, 1, 1 }, // full-width dashes are separators as well
     { "１９８０-０１-０１", 0, 1980, 1, 1 },   // full-width digits are
     { "平成12年2月29日", 2, 12, 2, 29 },      // 2000
     { "昭和70年1月1日", 1, 70, 1, 1 },        // past the era's end, as the window takes it

@@ -48,6 +48,53 @@ TEST(SheetLayoutTest, ColumnsAreNamedByTheWindowsLabelsOrTheOptionNames)
     EXPECT_EQ(layout.Read({ "氏名", "誕生日" }, TextEncoding::Cp932, strProblem), LAYOUT_NO_BIRTH);
 }
 
+TEST(SheetLayoutTest, HeadersAreMatchedAsOfficesWriteThem)
+{
+    const struct
+    {
+        const char* pszHeader;
+        int nKind;
+        int nArgument;
+    } cases[] = {
+        { "学歴", COLUMN_FINAL, 0 },           { "最終\r\n学歴", COLUMN_FINAL, 0 },
+        { "【最終学歴】", COLUMN_FINAL, 0 },   { "ＦＩＮＡＬ", COLUMN_FINAL, 0 },
+        { "卒業区分", COLUMN_OUTCOME, 0 },     { "修了区分", COLUMN_OUTCOME, 0 },
+        { "大学浪人（年）", COLUMN_RETAKE, STAGE_UNIVERSITY }, { "高校 留年(年)", COLUMN_REPEAT, STAGE_HIGH_SCHOOL },
+        { "修士留年（回）", COLUMN_REPEAT, STAGE_MASTER },     { "大学休学（か月）", COLUMN_LEAVE, STAGE_UNIVERSITY },
+        { "博士休学(月)", COLUMN_LEAVE, STAGE_DOCTOR },        { "短大休学（ヶ月）", COLUMN_LEAVE, STAGE_JUNIOR_COLLEGE },
+        { "社員番号", COLUMN_COPIED, 0 },      { "大学名", COLUMN_COPIED, 0 },
+        { "大学", COLUMN_COPIED, 0 },          { "(年)", COLUMN_COPIED, 0 },
+    };
+    for (const auto& c : cases) {
+        CSheetLayout layout;
+        CString strProblem;
+        ASSERT_EQ(layout.Read({ "生年月日", c.pszHeader }, TextEncoding::Cp932, strProblem), LAYOUT_FINE)
+            << c.pszHeader;
+        EXPECT_EQ(layout.Columns()[1].nKind, c.nKind) << c.pszHeader;
+        if (c.nKind != COLUMN_COPIED) {
+            EXPECT_EQ(layout.Columns()[1].nArgument, c.nArgument) << c.pszHeader;
+        }
+    }
+    // Headers that speak of an input but name none are refused with what they may mean.
+    const struct
+    {
+        const char* pszHeader;
+        const char* pszProblem;
+    } lookAlikes[] = {
+        { "浪人", "列「浪人」がどの入力か分かりません(候補: 小学浪人, 中学浪人, 高校浪人, 短大浪人, 専門浪人, 大学浪人, "
+                  "修士浪人, 博士浪人)" },
+        { "大学院留年", "列「大学院留年」がどの入力か分かりません(候補: 修士留年, 博士留年)" },
+        { "生年月日2", "列「生年月日2」がどの入力か分かりません(候補: 生年月日)" },
+        { "課程", "列「課程」がどの入力か分かりません(候補: 高校・高専は, 専門学校は, 大学は)" },
+    };
+    for (const auto& c : lookAlikes) {
+        CSheetLayout layout;
+        CString strProblem;
+        EXPECT_EQ(layout.Read({ "生年月日", c.pszHeader }, TextEncoding::Cp932, strProblem), LAYOUT_LOOKS_LIKE_INPUT);
+        EXPECT_STREQ(strProblem, c.pszProblem);
+    }
+}
+
 TEST(SheetLayoutTest, SchoolNamesAreReadForTheResumeFormAndOtherwiseCopied)
 {
     const std::vector<std::string> header = { "氏名", "生年月日", "小学校名", "高校名", "修士課程名", "博士課程名",
