@@ -73,6 +73,8 @@ const char kHelp[] =
     "  入力のすべての列 (氏名、社員番号 …) が各出力行にそのまま写されます。\n"
     "  --input-encoding utf-8|cp932  入力の文字コード (既定: 自動判定)\n"
     "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
+    "  --list 名前            一覧の値を表示する: 最終学歴 状態 高校・高専は 専門学校は\n"
+    "                         大学は 進学・編入 option\n"
     "  学校名の列: 小学校名 中学校名 高校名 短大名 専門学校名 大学名 修士課程名\n"
     "    博士課程名 (履歴書の形で使います)\n"
     "  出力の列: 写した列, 履歴, 西暦年, 和暦, 月, 学歴, 年齢, エラー\n"
@@ -98,7 +100,7 @@ const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] �
 const char kPrefix[] = "kesvar-cli: ";
 
 // The options beside those of the request.
-enum { OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING, OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP };
+enum { OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING, OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP, OPT_LIST };
 
 struct OptionSpec
 {
@@ -112,13 +114,14 @@ const OptionSpec kOptions[] = {
     { "--output", OPT_OUTPUT, true },       { "--encoding", OPT_ENCODING, true },
     { "--csv", OPT_CSV, true },             { "--input-encoding", OPT_INPUT_ENCODING, true },
     { "--jobs", OPT_JOBS, true },           { "--help", OPT_HELP, false },
-    { "-h", OPT_HELP, false },
+    { "-h", OPT_HELP, false },              { "--list", OPT_LIST, true },
 };
 
 struct CliSettings
 {
     RequestTexts texts;
     bool bHelp = false;
+    CString strList; // the list --list shows
     bool bBatch = false;
     std::string strInputPath;
     std::string strOutputPath;
@@ -213,6 +216,10 @@ bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliS
         settings.strInputPath = strRaw;
         break;
     case OPT_HELP: settings.bHelp = true; break;
+    case OPT_LIST:
+        settings.strList = strValue;
+        bOk = !strValue.IsEmpty();
+        break;
     case OPT_FORMAT:
         bOk = ReadFormat(strValue, settings.format);
         settings.bFormatGiven = true;
@@ -327,6 +334,8 @@ public:
 private:
     int RunPerson();
     int RunSheet();
+    int RunList();
+    int WriteText(const std::string& strText);
     void Say(const CString& strMessage);
     int Fail(int nStatus, const CString& strMessage);
     int FailOutput(FileProblem problem) { return Fail(CLI_USAGE, OutputFailure(m_settings.strOutputPath, problem)); }
@@ -366,22 +375,42 @@ int CCli::Run(const std::vector<std::string>& args)
     if (!ReadArguments(args, m_settings, strError))
         return Fail(CLI_USAGE, strError + "\r\n使い方は kesvar-cli --help で表示されます");
     m_console.SetEncoding(m_settings.encoding);
-    if (m_settings.bHelp) {
-        FileProblem problem;
-        std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string(), problem);
-        std::string strHelp;
-        for (const char* p = kHelp; *p; ++p)
-            if (*p == '\n')
-                strHelp += m_console.Newline();
-            else
-                strHelp += *p;
-        return target && WriteAll(*target, TextCodec::Convert(TextEncoding::Cp932, m_settings.encoding, strHelp))
-                   ? CLI_DONE
-                   : CLI_USAGE;
-    }
+    if (m_settings.bHelp)
+        return WriteText(kHelp);
+    if (!m_settings.strList.IsEmpty())
+        return RunList();
     if (!m_settings.bFormatGiven)
         m_settings.format = m_settings.bBatch ? OutputFormat::Csv : OutputFormat::Text;
     return m_settings.bBatch ? RunSheet() : RunPerson();
+}
+
+// Engine text to standard output, its lines ended as the console ends them.
+int CCli::WriteText(const std::string& strText)
+{
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(std::string(), problem);
+    std::string strOut;
+    for (char c : strText)
+        if (c == '\n')
+            strOut += m_console.Newline();
+        else
+            strOut += c;
+    return target && WriteAll(*target, TextCodec::Convert(ENGINE_ENCODING, m_settings.encoding, strOut)) ? CLI_DONE
+                                                                                                        : CLI_USAGE;
+}
+
+// The values a list takes, one a line.
+int CCli::RunList()
+{
+    std::vector<CString> values;
+    if (!ListValues(m_settings.strList, values))
+        return Fail(CLI_USAGE, "--list「" + m_settings.strList
+                                   + "」: その一覧はありません。使える名前: 最終学歴、状態、高校・高専は、専門学校は、"
+                                     "大学は、進学・編入、option");
+    std::string strText;
+    for (const CString& strValue : values)
+        strText += std::string(strValue.GetString()) + "\n";
+    return WriteText(strText);
 }
 
 bool CCli::WriteAll(COutputTarget& target, const std::string& strOut)

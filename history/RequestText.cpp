@@ -4,6 +4,7 @@
 #include "Numbers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 
@@ -183,17 +184,149 @@ CString Problem(const NamedText& text, LPCSTR pszReason)
     return strError;
 }
 
+// The values a list takes, for a refusal: all of a short list; of a long
+// one the first few and where to see them all.
+CString AcceptedValues(const LPCSTR* pTexts, int nCount, LPCSTR pszListName)
+{
+    const int nShown = nCount <= 8 ? nCount : 3;
+    CString strValues = "。使える値: ";
+    for (int i = 0; i < nShown; ++i)
+        strValues += CString(i ? "、" : "") + pTexts[i];
+    if (nShown < nCount)
+        strValues += CString(" …(すべては kesvar-cli --list ") + pszListName + ")";
+    return strValues;
+}
+
+// A course as offices write it, with the list's own brackets or none, or
+// a short form that names one course only (定時制, 医学部).
+struct CourseForm
+{
+    LPCSTR pszForm;
+    int nIndex;
+};
+const CourseForm kHighSchoolForms[] = {
+    { "全日制", 0 }, { "定時制", 1 }, { "通信制", 1 }, { "夜間", 1 }, { "高専", 2 }, { "専攻科", 3 },
+};
+const CourseForm kUniversityForms[] = {
+    { "夜間", 1 },   { "二部", 1 },   { "医学部", 2 }, { "歯学部", 2 }, { "獣医学部", 2 },
+    { "6か月制", 3 }, { "6ヵ月制", 3 }, { "6カ月制", 3 }, { "6ケ月制", 3 },
+};
+
+struct ChoiceList
+{
+    LPCSTR pszName; // for --list and refusals
+    LPCSTR pszOption;
+    const LPCSTR* pTexts;
+    int nCount;
+    const CourseForm* pForms;
+    int nForms;
+};
+const ChoiceList kChoiceLists[] = {
+    { "状態", "outcome", OUTCOME_NAMES, OUTCOME_COUNT, nullptr, 0 },
+    { "高校・高専は", "high-school", HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT, kHighSchoolForms,
+      static_cast<int>(std::size(kHighSchoolForms)) },
+    { "専門学校は", "vocational", VOCATIONAL_COURSE_NAMES, VOCATIONAL_COURSE_COUNT, nullptr, 0 },
+    { "大学は", "university", UNIVERSITY_COURSE_NAMES, UNIVERSITY_COURSE_COUNT, kUniversityForms,
+      static_cast<int>(std::size(kUniversityForms)) },
+    { "進学・編入", "path", PATH_NAMES, PATH_COUNT, nullptr, 0 },
+    { "option", "option", OPTION_LABELS, OPTION_COUNT, nullptr, 0 },
+};
+enum { LIST_OUTCOME, LIST_HIGH_SCHOOL, LIST_VOCATIONAL, LIST_UNIVERSITY, LIST_PATH, LIST_OPTION };
+
+// The list entry a text names: itself, a short form, or its words before
+// the brackets when only one entry has them (4年制 for 4年制(夜間、通信)).
+int FindListed(const ChoiceList& list, const CString& strValue)
+{
+    const int nFound = FindChoice(list.pTexts, list.nCount, strValue);
+    if (nFound >= 0)
+        return nFound;
+    for (int i = 0; i < list.nForms; ++i)
+        if (strValue == list.pForms[i].pszForm)
+            return list.pForms[i].nIndex;
+    int nPrefixed = -1;
+    for (int i = 0; i < list.nCount; ++i) {
+        const char* pBracket = std::strchr(list.pTexts[i], '(');
+        if (pBracket && strValue == CString(list.pTexts[i], static_cast<int>(pBracket - list.pTexts[i]))) {
+            if (nPrefixed >= 0)
+                return -1;
+            nPrefixed = i;
+        }
+    }
+    return nPrefixed;
+}
+
 // Looks an optional text up in a list; empty keeps nIndex as it is.
-bool ReadChoice(const NamedText& text, const LPCSTR* pTexts, int nCount, int& nIndex, CString& strError)
+bool ReadChoice(const NamedText& text, const ChoiceList& list, int& nIndex, CString& strError)
 {
     const CString strValue = Normalized(text.strValue);
     if (strValue.IsEmpty())
         return true;
-    const int nFound = FindChoice(pTexts, nCount, strValue);
+    const int nFound = FindListed(list, strValue);
     if (nFound < 0) {
-        strError = Problem(text, "一覧にありません");
+        strError = Problem(text, "一覧にありません" + AcceptedValues(list.pTexts, list.nCount, list.pszName));
         return false;
     }
+    nIndex = nFound;
+    return true;
+}
+
+// "2年目に中退" as offices shorten it: 2年中退, 2年次中退, 2年で除籍.
+CString LeavingForm(const CString& strValue)
+{
+    const char* p = strValue.GetString();
+    int nYear = 0;
+    if (!ReadNumber(p, 1, nYear))
+        return CString();
+    static const LPCSTR kJoins[] = { "年目に", "年次に", "年目", "年次", "年で", "年" };
+    for (LPCSTR pszJoin : kJoins) {
+        const char* pAfter = p;
+        if (!Skip(pAfter, pszJoin))
+            continue;
+        const CString strHow = pAfter;
+        if (strHow == "中退" || strHow == "中途退学" || strHow == "除籍") {
+            CString strForm;
+            strForm.Format("%d年目に%s", nYear, strHow == "除籍" ? "除籍" : "中退");
+            return strForm;
+        }
+    }
+    return CString();
+}
+
+// What the outcome of a final level says when an office writes it after
+// the level or alone: 卒, 修了, 卒業見込み; -1 for none of them.
+int ImpliedOutcome(const CString& strSuffix)
+{
+    static const LPCSTR kGraduated[] = { "卒業", "卒", "修了", "卒業見込み", "修了見込み", "卒見込み" };
+    for (LPCSTR pszForm : kGraduated)
+        if (strSuffix == pszForm)
+            return DEFAULT_OUTCOME;
+    return -1;
+}
+
+// A leaving without its year, which the lists cannot take.
+bool IsBareLeaving(const CString& strValue)
+{
+    return strValue == "中退" || strValue == "中途退学" || strValue == "退学" || strValue == "除籍";
+}
+
+const char kLeavingNeedsYear[] = "何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)";
+
+bool ReadOutcome(const NamedText& text, int& nIndex, CString& strError)
+{
+    const CString strValue = Normalized(text.strValue);
+    if (strValue.IsEmpty())
+        return true;
+    int nFound = ImpliedOutcome(strValue);
+    if (nFound < 0 && (strValue == "在学" || strValue == "在学中"))
+        nFound = 0; // 入学: the history ends with the entrance
+    if (nFound < 0)
+        nFound = FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, LeavingForm(strValue));
+    if (nFound < 0 && IsBareLeaving(strValue)) {
+        strError = Problem(text, kLeavingNeedsYear);
+        return false;
+    }
+    if (nFound < 0)
+        return ReadChoice(text, kChoiceLists[LIST_OUTCOME], nIndex, strError);
     nIndex = nFound;
     return true;
 }
@@ -235,19 +368,66 @@ CString EraSpanText(int nEra)
     return strText + strEnd;
 }
 
-// bTechnicalCollege: whether the level was written 高専, which names the
-// course as well as the stage.
-bool ReadLevel(const NamedText& text, int& nIndex, bool& bTechnicalCollege, CString& strError)
+// The final levels beside the list's, for refusals and --list.
+const LPCSTR kLevelForms[] = { "小学校", "中学校", "高校", "高専", "短大", "専門学校", "大学", "修士", "博士",
+                               "中卒", "高卒", "高専卒", "短大卒", "専門卒", "大卒", "大学卒業", "修士修了",
+                               "博士修了", "博士(工学)" };
+
+// A final level as offices write it: a list text or short form, 大/高/中/小
+// before 卒, 課程 after it (修士課程), a degree's field in brackets after
+// 修士 or 博士, and an outcome after it all (大学卒業, 修士修了, 高卒).
+// nOutcome: what that outcome says, -1 for none.
+bool ReadLevel(const NamedText& text, int& nIndex, bool& bTechnicalCollege, int& nOutcome, CString& strError)
 {
-    const CString strValue = Normalized(text.strValue);
-    bTechnicalCollege = strValue == "高専";
-    if (strValue.IsEmpty())
+    CString strLevel = Normalized(text.strValue);
+    nOutcome = -1;
+    bTechnicalCollege = false;
+    if (strLevel.IsEmpty())
         return true;
-    const int nStage = FindLevel(strValue);
-    if (nStage == 0) {
-        strError = Problem(text, "学歴の一覧にありません");
+    static const LPCSTR kSuffixes[] = { "卒業見込み", "修了見込み", "卒見込み", "卒業", "修了", "卒",
+                                        "中途退学", "中退", "退学", "除籍" };
+    CString strSuffix;
+    for (LPCSTR pszSuffix : kSuffixes) {
+        const int nSuffix = static_cast<int>(std::strlen(pszSuffix));
+        const int nLength = strLevel.GetLength();
+        if (nLength > nSuffix && std::strcmp(strLevel.GetString() + nLength - nSuffix, pszSuffix) == 0) {
+            strSuffix = pszSuffix;
+            strLevel = CString(strLevel.GetString(), nLength - nSuffix);
+            break;
+        }
+    }
+    const int nCourse = static_cast<int>(sizeof "課程" - 1);
+    if (strLevel.GetLength() > nCourse && std::strcmp(strLevel.GetString() + strLevel.GetLength() - nCourse, "課程") == 0)
+        strLevel = CString(strLevel.GetString(), strLevel.GetLength() - nCourse);
+    const char* pBracket = std::strchr(strLevel.GetString(), '(');
+    if (pBracket && strLevel.GetString()[strLevel.GetLength() - 1] == ')') {
+        const CString strDegree(strLevel.GetString(), static_cast<int>(pBracket - strLevel.GetString()));
+        if (strDegree == "修士" || strDegree == "博士")
+            strLevel = strDegree;
+    }
+    if (strLevel == "大学院") {
+        strError = Problem(text, "修士か博士かを書いてください");
         return false;
     }
+    static const LPCSTR kBeforeGraduated[][2] = { { "大", "大学" }, { "高", "高校" }, { "中", "中学" }, { "小", "小学" } };
+    if (std::strncmp(strSuffix, "卒", sizeof "卒" - 1) == 0)
+        for (const auto& form : kBeforeGraduated)
+            if (strLevel == form[0])
+                strLevel = form[1];
+    const int nStage = FindLevel(strLevel);
+    if (nStage == 0) {
+        strError = Problem(text, "学歴の一覧にありません"
+                                     + AcceptedValues(kLevelForms, static_cast<int>(std::size(kLevelForms)), "最終学歴"));
+        return false;
+    }
+    if (!strSuffix.IsEmpty()) {
+        nOutcome = ImpliedOutcome(strSuffix);
+        if (nOutcome < 0) {
+            strError = Problem(text, kLeavingNeedsYear);
+            return false;
+        }
+    }
+    bTechnicalCollege = strLevel == "高専";
     nIndex = nStage - 1;
     return true;
 }
@@ -266,6 +446,21 @@ bool ReadTechnicalCollege(const RequestTexts& texts, HistoryRequest& request, CS
     strError.Format("%s「%s」と%s「%s」が食い違っています", texts.finalLevel.strName.GetString(),
                     texts.finalLevel.strValue.GetString(), course.strName.GetString(), course.strValue.GetString());
     return false;
+}
+
+// The outcome a final level says (大卒), unless the outcome's own value
+// says another.
+bool TakeLevelOutcome(const RequestTexts& texts, int nOutcome, HistoryRequest& request, CString& strError)
+{
+    const NamedText& outcome = texts.outcome;
+    if (!IsBlank(outcome.strValue) && request.nOutcome != nOutcome) {
+        strError.Format("%s「%s」と%s「%s」が食い違っています", texts.finalLevel.strName.GetString(),
+                        texts.finalLevel.strValue.GetString(), outcome.strName.GetString(),
+                        outcome.strValue.GetString());
+        return false;
+    }
+    request.nOutcome = nOutcome;
+    return true;
 }
 
 // How each kind of count is written and what it may be.
@@ -322,7 +517,8 @@ bool ReadFlag(const FlagText& flag, HistoryRequest& request, CString& strError)
         if (nFlag < 0 && strValue == SHOW_AGE_LABEL)
             nFlag = FLAG_SHOW_AGE;
         if (nFlag < 0) {
-            strError = Problem(text, "チェックボックスの一覧にありません");
+            strError = Problem(text, "チェックボックスの一覧にありません"
+                                         + AcceptedValues(OPTION_LABELS, OPTION_COUNT, "option"));
             return false;
         }
     } else if (strValue == "1" || strValue == "○" || strValue == "〇" || strValue.CompareNoCase("TRUE") == 0) {
@@ -350,7 +546,7 @@ bool ReadPath(const NamedText& text, int& nPath, CString& strError)
         nPath = nIndex;
         return true;
     }
-    return ReadChoice(text, PATH_NAMES, PATH_COUNT, nPath, strError);
+    return ReadChoice(text, kChoiceLists[LIST_PATH], nPath, strError);
 }
 
 enum class OptionKind
@@ -553,6 +749,25 @@ int FindLevel(const CString& strText)
     return 0;
 }
 
+bool ListValues(const CString& strName, std::vector<CString>& values)
+{
+    values.clear();
+    if (strName == "最終学歴" || strName == "final") {
+        values.assign(std::begin(LEVEL_NAMES), std::end(LEVEL_NAMES));
+        values.insert(values.end(), std::begin(kLevelForms), std::end(kLevelForms));
+        return true;
+    }
+    for (const ChoiceList& list : kChoiceLists) {
+        if (strName == list.pszName || strName == list.pszOption) {
+            values.assign(list.pTexts, list.pTexts + list.nCount);
+            for (int i = 0; i < list.nForms; ++i)
+                values.push_back(list.pForms[i].pszForm);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ParseCount(const CString& strText, int& nCount)
 {
     return ReadWhole(strText, 2, 99, nCount);
@@ -574,16 +789,15 @@ bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDa
 bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strError)
 {
     bool bTechnicalCollege = false;
-    if (!ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, strError)
-        || !ReadChoice(texts.outcome, OUTCOME_NAMES, OUTCOME_COUNT, request.nOutcome, strError)
-        || !ReadChoice(texts.highSchoolCourse, HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT,
-                       request.nHighSchoolCourse, strError)
-        || !ReadChoice(texts.vocationalCourse, VOCATIONAL_COURSE_NAMES, VOCATIONAL_COURSE_COUNT,
-                       request.nVocationalCourse, strError)
-        || !ReadChoice(texts.universityCourse, UNIVERSITY_COURSE_NAMES, UNIVERSITY_COURSE_COUNT,
-                       request.nUniversityCourse, strError)
+    int nLevelOutcome = -1;
+    if (!ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, nLevelOutcome, strError)
+        || !ReadOutcome(texts.outcome, request.nOutcome, strError)
+        || !ReadChoice(texts.highSchoolCourse, kChoiceLists[LIST_HIGH_SCHOOL], request.nHighSchoolCourse, strError)
+        || !ReadChoice(texts.vocationalCourse, kChoiceLists[LIST_VOCATIONAL], request.nVocationalCourse, strError)
+        || !ReadChoice(texts.universityCourse, kChoiceLists[LIST_UNIVERSITY], request.nUniversityCourse, strError)
         || !ReadPath(texts.path, request.nPath, strError)
-        || (bTechnicalCollege && !ReadTechnicalCollege(texts, request, strError)))
+        || (bTechnicalCollege && !ReadTechnicalCollege(texts, request, strError))
+        || (nLevelOutcome >= 0 && !TakeLevelOutcome(texts, nLevelOutcome, request, strError)))
         return false;
     int (*const values[])[STAGE_COUNT] = { &request.nRetakeYears, &request.nRepeatYears, &request.nLeaveMonths };
     for (int nKind : { COUNT_RETAKE, COUNT_REPEAT, COUNT_LEAVE })

@@ -104,6 +104,10 @@ int FindLevel(const CString& strText);
 CString FoldWidth(const CString& strText);
 // The text without the spaces and tabs, narrow or full-width, around it.
 CString TrimSpaces(const CString& strText);
+// The values a list takes, by its column or option name (最終学歴 or final,
+// 状態, 高校・高専は, 専門学校は, 大学は, 進学・編入, option): the list's
+// own, then the other forms it reads. False for no such list.
+bool ListValues(const CString& strName, std::vector<CString>& values);
 // A whole number from 0 to 99.
 bool ParseCount(const CString& strText, int& nCount);
 // Months of leave: a whole number from 0 to LEAVE_MONTHS_MAX.

@@ -488,7 +488,7 @@ TEST_F(KesvarCliSheetTest, ValuesAreReadAsPeopleWriteThem)
           U8(u8"5人を読み、0人を計算、履歴0行、エラー5件") },
         // A column spelled as an option names itself.
         { U8(u8"氏名,--birth,--final\r\n甲,1980/1/1,大学院\r\n"), {}, 1,
-          { U8(u8"甲,1980/1/1,大学院,,,,,,,--final「大学院」: 学歴の一覧にありません\r\n") }, U8(u8"エラー1件") },
+          { U8(u8"甲,1980/1/1,大学院,,,,,,,--final「大学院」: 修士か博士かを書いてください\r\n") }, U8(u8"エラー1件") },
         // JSON strings escape every control character.
         { U8(u8"氏名,生年月日\r\na\x01\x1F\tb,1980/1/1\r\n"), { "--format", "jsonl" }, 0,
           { U8(u8"{\"row\":2,\"columns\":{\"氏名\":\"a\\u0001\\u001f\\tb\",\"生年月日\":\"1980/1/1\"},") }, "" },
@@ -537,6 +537,41 @@ TEST_F(KesvarCliSheetTest, ColumnsAsOfficesNameThem)
     };
     for (const SheetCase& c : cases)
         Check(c);
+}
+
+// The office's shorthand for levels, outcomes and courses.
+TEST_F(KesvarCliSheetTest, ShorthandIsReadAndAmbiguityNamesTheChoices)
+{
+    const std::string strHeader = U8(u8"氏名,生年月日,学歴,状態,大学は\r\n");
+    const SheetCase cases[] = {
+        { strHeader + U8(u8"甲,1980-01-01,高卒,,\r\n"), {}, 0, { U8(u8"高校卒業,"), U8(u8"現在の年齢") }, "" },
+        { strHeader + U8(u8"甲,1980-01-01,博士（工学）,修了,\r\n"), {}, 0, { U8(u8"大学院博士修了,") }, "" },
+        { strHeader + U8(u8"甲,1980-01-01,大卒,,医学部\r\n"), {}, 0,
+          { U8(u8"西暦 2004年(平成 16年) 3月　大学卒業,") }, "" },
+        { strHeader + U8(u8"甲,1980-01-01,大学院卒,,\r\n"), {}, 1,
+          { U8(u8"学歴「大学院卒」: 修士か博士かを書いてください\r\n") }, U8(u8"エラー1件") },
+        { strHeader + U8(u8"甲,1980-01-01,大学,中退,\r\n"), {}, 1,
+          { U8(u8"状態「中退」: 何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)\r\n") },
+          U8(u8"エラー1件") },
+        { strHeader + U8(u8"甲,1980-01-01,大学,,放送\r\n"), {}, 1,
+          { U8(u8"大学は「放送」: 一覧にありません。使える値: 4年制、5年制(夜間)、6年制(医学部)、6ヶ月制(放送)、"
+               u8"1年制(放送)\r\n") },
+          U8(u8"エラー1件") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+}
+
+TEST_F(KesvarCliTest, ListShowsWhatAListTakes)
+{
+    const CliRun run = Run({ "--list", U8(u8"最終学歴") });
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strOut.find(U8(u8"小学校") + CLI_NEWLINE), 0u) << run.strOut;
+    EXPECT_NE(run.strOut.find(CLI_NEWLINE + U8(u8"大卒") + CLI_NEWLINE), std::string::npos) << run.strOut;
+    EXPECT_EQ(Run({ "--list", "outcome" }).strOut.find(U8(u8"入学") + CLI_NEWLINE + U8(u8"卒業") + CLI_NEWLINE), 0u);
+    const CliRun wrong = Run({ "--list", U8(u8"趣味") });
+    EXPECT_EQ(wrong.nStatus, 2);
+    EXPECT_NE(wrong.strErr.find(U8(u8"--list「趣味」: その一覧はありません")), std::string::npos) << wrong.strErr;
 }
 
 TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)

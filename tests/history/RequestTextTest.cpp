@@ -203,6 +203,100 @@ TEST_F(BuildRequestTest, EveryListTextSelectsItsIndex)
     }
 }
 
+// The office's shorthand: each form its one final level and outcome; what
+// stays ambiguous is refused with the choices.
+TEST_F(BuildRequestTest, ShorthandOfFinalLevelsAndOutcomes)
+{
+    const struct
+    {
+        LPCSTR pszLevel;
+        LPCSTR pszOutcome;
+        int nLevel; // -1: refused with pszError
+        int nOutcome;
+        LPCSTR pszError;
+    } cases[] = {
+        { "大卒", "", 5, 1, nullptr },          { "高卒", "", 2, 1, nullptr },
+        { "中卒", "", 1, 1, nullptr },          { "短大卒", "", 3, 1, nullptr },
+        { "専門卒", "", 4, 1, nullptr },        { "高専卒", "", 2, 1, nullptr },
+        { "大学卒業", "", 5, 1, nullptr },      { "修士修了", "", 6, 1, nullptr },
+        { "博士修了", "", 7, 1, nullptr },      { "博士(工学)", "", 7, 1, nullptr },
+        { "博士（工学）", "入学", 7, 0, nullptr }, { "修士課程修了", "", 6, 1, nullptr },
+        { "大学院修士課程", "", 6, 1, nullptr }, { "大学卒業見込み", "", 5, 1, nullptr },
+        { "大学", "修了", 5, 1, nullptr },      { "修士", "修了", 6, 1, nullptr },
+        { "大学", "卒", 5, 1, nullptr },        { "大学", "卒業見込み", 5, 1, nullptr },
+        { "大学", "在学中", 5, 0, nullptr },    { "大学", "2年中退", 5, 3, nullptr },
+        { "大学", "3年次中退", 5, 4, nullptr }, { "大学", "1年目除籍", 5, 10, nullptr },
+        { "大卒", "卒業", 5, 1, nullptr },
+        { "大学院卒", "", -1, 0, "--final「大学院卒」: 修士か博士かを書いてください" },
+        { "大学院", "", -1, 0, "--final「大学院」: 修士か博士かを書いてください" },
+        { "大学", "中退", -1, 0,
+          "--outcome「中退」: 何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)" },
+        { "大学中退", "", -1, 0,
+          "--final「大学中退」: 何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)" },
+        { "大卒", "入学", -1, 0, "--final「大卒」と--outcome「入学」が食い違っています" },
+        { "幼稚園", "", -1, 0,
+          "--final「幼稚園」: 学歴の一覧にありません。使える値: 小学校、中学校、高校 …(すべては kesvar-cli --list 最終学歴)" },
+    };
+    for (const auto& c : cases) {
+        m_texts.finalLevel = { "--final", c.pszLevel };
+        m_texts.outcome = { "--outcome", c.pszOutcome };
+        if (c.nLevel < 0) {
+            ExpectError(c.pszError);
+            continue;
+        }
+        const HistoryRequest request = Build();
+        EXPECT_EQ(request.nFinalLevel, c.nLevel) << c.pszLevel;
+        EXPECT_EQ(request.nOutcome, c.nOutcome) << c.pszLevel << c.pszOutcome;
+    }
+    // 高専卒 is the 5-year technical college, as 高専 is.
+    m_texts.finalLevel = { "--final", "高専卒" };
+    m_texts.outcome = {};
+    EXPECT_EQ(Build().nHighSchoolCourse, 2);
+}
+
+// Courses with full-width brackets, without their brackets, or in a short
+// form that names one course only.
+TEST_F(BuildRequestTest, CoursesAsOfficesWriteThem)
+{
+    const struct
+    {
+        NamedText RequestTexts::*pText;
+        LPCSTR pszValue;
+        int nIndex; // -1: refused with pszError
+        LPCSTR pszError;
+    } cases[] = {
+        { &RequestTexts::universityCourse, "6年制（医学部）", 2, nullptr },
+        { &RequestTexts::universityCourse, "医学部", 2, nullptr },
+        { &RequestTexts::universityCourse, "6年制", 2, nullptr },
+        { &RequestTexts::universityCourse, "夜間", 1, nullptr },
+        { &RequestTexts::universityCourse, "6か月制", 3, nullptr },
+        { &RequestTexts::highSchoolCourse, "定時制", 1, nullptr },
+        { &RequestTexts::highSchoolCourse, "4年制（夜間、通信）", 1, nullptr },
+        { &RequestTexts::highSchoolCourse, "4年制", 1, nullptr },
+        { &RequestTexts::highSchoolCourse, "専攻科", 3, nullptr },
+        { &RequestTexts::universityCourse, "放送", -1,
+          "大学は「放送」: 一覧にありません。使える値: 4年制、5年制(夜間)、6年制(医学部)、6ヶ月制(放送)、1年制(放送)" },
+        { &RequestTexts::vocationalCourse, "5年制", -1,
+          "専門学校は「5年制」: 一覧にありません。使える値: 1年制、2年制、3年制、4年制" },
+    };
+    for (const auto& c : cases) {
+        m_texts = RequestTexts();
+        m_texts.birth = { "--birth", "1980-01-01" };
+        m_texts.*c.pText = { c.pText == &RequestTexts::universityCourse ? "大学は"
+                             : c.pText == &RequestTexts::highSchoolCourse ? "高校・高専は"
+                                                                          : "専門学校は",
+                             c.pszValue };
+        if (c.nIndex < 0) {
+            ExpectError(c.pszError);
+            continue;
+        }
+        const HistoryRequest request = Build();
+        const int nIndex = c.pText == &RequestTexts::universityCourse ? request.nUniversityCourse
+                                                                     : request.nHighSchoolCourse;
+        EXPECT_EQ(nIndex, c.nIndex) << c.pszValue;
+    }
+}
+
 TEST_F(BuildRequestTest, PathByIndex)
 {
     for (int i = 0; i < PATH_COUNT; ++i) {
@@ -240,7 +334,8 @@ TEST_F(BuildRequestTest, CheckBoxesByLabelAndByValue)
     m_texts.flags = { { SHOW_AGE_LABEL, FLAG_SHOW_AGE, "2" } };
     ExpectError("年齢を表示する「2」: 1、0、○、TRUE、FALSE または空欄で指定します");
     m_texts.flags = { { "--option", FLAG_BY_LABEL, "秋季入学" } };
-    ExpectError("--option「秋季入学」: チェックボックスの一覧にありません");
+    ExpectError("--option「秋季入学」: チェックボックスの一覧にありません。使える値: 小学校で上級学年に編入した、"
+                "中学校で上級学年に編入した、高校最終学年を飛び越えて大学へ …(すべては kesvar-cli --list option)");
 }
 
 TEST_F(BuildRequestTest, CountsByLevelOrByColumn)
@@ -299,13 +394,13 @@ TEST_F(BuildRequestTest, ErrorsNameTheOptionAndTheValue)
     ExpectError("--birth: 生年月日がありません");
     m_texts.birth = { "--birth", "1980-01-01" };
     m_texts.finalLevel = { "--final", "大学院" };
-    ExpectError("--final「大学院」: 学歴の一覧にありません");
+    ExpectError("--final「大学院」: 修士か博士かを書いてください");
     m_texts.finalLevel = {};
-    m_texts.outcome = { "状態", "卒" };
-    ExpectError("状態「卒」: 一覧にありません");
+    m_texts.outcome = { "状態", "中退" };
+    ExpectError("状態「中退」: 何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)");
     // A cell is its whole bytes: what follows a NUL is not cut off.
     m_texts.outcome = { "状態", CString("卒業\0x", 6) };
-    ExpectError("状態「卒業」: 一覧にありません");
+    ExpectError("状態「卒業」: 一覧にありません。使える値: 入学、卒業、1年目に中退 …(すべては kesvar-cli --list 状態)");
     m_texts.outcome = {};
     m_texts.today = { "--today", "2026-02-29" };
     ExpectError("--today「2026-02-29」: 正しい日付ではありません(例: 2026-12-15)");

@@ -269,7 +269,7 @@ TEST_F(PersonJobTest, JsonLinesEscapeAndConvert)
     EXPECT_EQ(Run({ "氏名", "生年月日", "最終学歴" }, { "表\"\\", "1980-01-01", "大学院" }, jsonl),
               U8(u8"{\"row\":2,\"columns\":{\"氏名\":\"表\\\"\\\\\",\"生年月日\":\"1980-01-01\",\"最終学歴\":\"大学院\"},"
                  u8"\"lines\":[],\"present_age\":null,"
-                 u8"\"error\":\"最終学歴「大学院」: 学歴の一覧にありません\"}\n"));
+                 u8"\"error\":\"最終学歴「大学院」: 修士か博士かを書いてください\"}\n"));
     EXPECT_EQ(m_counts.nErrors, 1);
 
     // Shift-JIS out: 表 keeps its trail byte 0x5C, which is no backslash to escape.
@@ -315,7 +315,7 @@ TEST_F(PersonJobTest, BrokenCellsAreErrorRowsNamingTheColumnAndAreNotWritten)
         { { "x", "1980-01-01", "" }, { CSV_FIELD_TOO_LONG, 0 }, ",1980-01-01,", U8(u8"氏名: 値が1 MiBを超えています") },
         { { "a", "1980-01-01", "", "", "z" }, {}, "a,1980-01-01,", U8(u8"5列目: 見出しのない列に値があります") },
         { { "a", "1980-01-01", U8(u8"大学院") }, {}, U8(u8"a,1980-01-01,大学院"),
-          U8(u8"--final「大学院」: 学歴の一覧にありません") },
+          U8(u8"--final「大学院」: 修士か博士かを書いてください") },
         { { "a", "", "" }, {}, "a,,", U8(u8"生年月日: 生年月日がありません") },
         { { "a", U8(u8" 2080/1/1"), "" }, {}, "a, 2080/1/1,", U8(u8"生年月日「 2080/1/1」: 今日より後の日付です") },
     };

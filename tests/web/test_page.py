@@ -343,7 +343,7 @@ class PageTest(unittest.TestCase):
         self.assertIsNone(defaults["lines"][0]["age"])
         for request, error in (({"final": "修士", "university": "6ヶ月制(放送)"}, BROADCAST_REFUSAL),
                                ({"weight": 60}, "不明な項目です: weight"),
-                               ({"final": "幼稚園"}, "--final「幼稚園」: 学歴の一覧にありません"),
+                               ({"final": "幼稚園"}, "--final「幼稚園」: 学歴の一覧にありません。使える値: 小学校、中学校、高校 …(すべては kesvar-cli --list 最終学歴)"),
                                # Names every object inherits are no keys of a request.
                                ({"constructor": "x"}, "不明な項目です: constructor"),
                                ({"toString": "x"}, "不明な項目です: toString"),
