@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -111,70 +112,171 @@ bool Skip(const char*& p, LPCSTR pszText)
     return true;
 }
 
-// "Y-M-D", "Y/M/D" or "Y年M月D日" from p on, to the end of the text.
-bool ReadWesternDate(const char* p, int& nYear, int& nMonth, int& nDay)
+// "M月D日" or, after the separator "/", "." or "-" that follows the year,
+// "M" separator "D", to the end of the text.
+bool ReadMonthDay(const char* p, bool bKanji, char chSeparator, int& nMonth, int& nDay)
 {
-    if (!ReadNumber(p, 4, nYear))
-        return false;
-    if (Skip(p, "年"))
+    if (bKanji)
         return ReadNumber(p, 2, nMonth) && Skip(p, "月") && ReadNumber(p, 2, nDay) && Skip(p, "日") && *p == '\0';
-    const char chSeparator = *p;
-    if (chSeparator != '-' && chSeparator != '/')
+    return ReadNumber(p, 2, nMonth) && *p++ == chSeparator && ReadNumber(p, 2, nDay) && *p == '\0';
+}
+
+// After the year: 年, or the separator of the rest; false for neither.
+bool ReadYearEnd(const char*& p, bool& bKanji, char& chSeparator)
+{
+    bKanji = Skip(p, "年");
+    chSeparator = *p;
+    if (bKanji)
+        return true;
+    if (chSeparator != '-' && chSeparator != '/' && chSeparator != '.')
         return false;
     ++p;
-    if (!ReadNumber(p, 2, nMonth) || *p++ != chSeparator)
+    return true;
+}
+
+// "Y-M-D", "Y/M/D", "Y.M.D" or "Y年M月D日" from p on, to the end of the
+// text; bShortYear: the year had fewer than four digits.
+bool ReadWesternDate(const char* p, int& nYear, int& nMonth, int& nDay, bool& bShortYear)
+{
+    const char* pYear = p;
+    bool bKanji = false;
+    char chSeparator = 0;
+    if (!ReadNumber(p, 4, nYear) || !ReadYearEnd(p, bKanji, chSeparator))
         return false;
-    return ReadNumber(p, 2, nDay) && *p == '\0';
+    bShortYear = p - pYear < (bKanji ? 4 + static_cast<int>(sizeof "年") - 1 : 5);
+    return ReadMonthDay(p, bKanji, chSeparator, nMonth, nDay);
+}
+
+// The eras a birth date may be written in: those of the list, which the
+// request keeps as typed, and 明治 and 大正 before them, which become
+// Western years. Each by its name, its first kanji and its letter.
+struct EraForm
+{
+    LPCSTR pszName;
+    LPCSTR pszKanji;
+    char chLetter;
+    int nEra;    // of the list; -1 for the two before it
+    int nOffset; // added to the era year
+};
+const EraForm kEraForms[] = {
+    { "明治", "明", 'M', -1, 1867 }, { "大正", "大", 'T', -1, 1911 }, { "昭和", "昭", 'S', 1, 1925 },
+    { "平成", "平", 'H', 2, 1988 },  { "令和", "令", 'R', 3, 2018 },  { "西暦", nullptr, 0, 0, 0 },
+};
+
+// The era a text starts with, by name, kanji or letter; null for none.
+const EraForm* ReadEra(const char*& p)
+{
+    for (const EraForm& era : kEraForms)
+        if (Skip(p, era.pszName))
+            return &era;
+    for (const EraForm& era : kEraForms)
+        if (era.pszKanji && Skip(p, era.pszKanji))
+            return &era;
+    const char chUpper = (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
+    for (const EraForm& era : kEraForms) {
+        if (era.chLetter != 0 && chUpper == era.chLetter) {
+            ++p;
+            return &era;
+        }
+    }
+    return nullptr;
 }
 
 // The era year: digits, or 元 for the first of an era.
-bool ReadEraYear(const char*& p, int nEra, int& nYear)
+bool ReadEraYear(const char*& p, const EraForm& era, int& nYear)
 {
-    if (nEra != DEFAULT_ERA && Skip(p, "元")) {
+    if (era.nOffset != 0 && Skip(p, "元")) {
         nYear = 1;
         return true;
     }
     return ReadNumber(p, 4, nYear);
 }
 
-struct EraLetter
+bool ReadEraDate(const char* p, const EraForm*& pEra, int& nYear, int& nMonth, int& nDay)
 {
-    char chLetter;
-    LPCSTR pszEra;
-};
-const EraLetter kEraLetters[] = { { 'S', "昭和" }, { 'H', "平成" }, { 'R', "令和" } };
-
-// The era of the list that a text starts with, by name or by letter
-// (followed by the number); -1 for none.
-int ReadEra(const char*& p, bool& bLetter)
-{
-    for (int nEra = 0; nEra < ERA_COUNT; ++nEra) {
-        if (Skip(p, ERA_NAMES[nEra])) {
-            bLetter = false;
-            return nEra;
-        }
-    }
-    const char chUpper = (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
-    for (const EraLetter& letter : kEraLetters) {
-        if (chUpper == letter.chLetter) {
-            ++p;
-            bLetter = true;
-            return FindChoice(ERA_NAMES, ERA_COUNT, letter.pszEra);
-        }
-    }
-    return -1;
+    pEra = ReadEra(p);
+    bool bKanji = false;
+    char chSeparator = 0;
+    return pEra && ReadEraYear(p, *pEra, nYear) && ReadYearEnd(p, bKanji, chSeparator)
+        && ReadMonthDay(p, bKanji, chSeparator, nMonth, nDay);
 }
 
-bool ReadEraDate(const char* p, int& nEra, int& nYear, int& nMonth, int& nDay)
+// Days from 1 January 1970 to the day (the proleptic Gregorian calendar).
+long long DaysFromCivil(int nYear, int nMonth, int nDay)
 {
-    bool bLetter = false;
-    nEra = ReadEra(p, bLetter);
-    if (nEra < 0 || !ReadEraYear(p, nEra, nYear))
+    const long long y = nYear - (nMonth <= 2 ? 1 : 0);
+    const long long nEra = (y >= 0 ? y : y - 399) / 400;
+    const long long nYearOfEra = y - nEra * 400;
+    const long long nDayOfYear = (153 * (nMonth + (nMonth > 2 ? -3 : 9)) + 2) / 5 + nDay - 1;
+    const long long nDayOfEra = nYearOfEra * 365 + nYearOfEra / 4 - nYearOfEra / 100 + nDayOfYear;
+    return nEra * 146097 + nDayOfEra - 719468;
+}
+
+LocalDay CivilFromDays(long long nDays)
+{
+    nDays += 719468;
+    const long long nEra = (nDays >= 0 ? nDays : nDays - 146096) / 146097;
+    const long long nDayOfEra = nDays - nEra * 146097;
+    const long long nYearOfEra = (nDayOfEra - nDayOfEra / 1460 + nDayOfEra / 36524 - nDayOfEra / 146096) / 365;
+    const long long nDayOfYear = nDayOfEra - (365 * nYearOfEra + nYearOfEra / 4 - nYearOfEra / 100);
+    const long long nMonthIndex = (5 * nDayOfYear + 2) / 153;
+    const int nDay = static_cast<int>(nDayOfYear - (153 * nMonthIndex + 2) / 5 + 1);
+    const int nMonth = static_cast<int>(nMonthIndex < 10 ? nMonthIndex + 3 : nMonthIndex - 9);
+    return { static_cast<int>(nYearOfEra + nEra * 400 + (nMonth <= 2 ? 1 : 0)), nMonth, nDay };
+}
+
+// A spreadsheet's serial number of a day, in its 1900 date system: 1 is
+// 1 January 1900, and 60 the 29 February 1900 that never was.
+bool SerialDay(long long nSerial, LocalDay& day, CString& strReason)
+{
+    if (nSerial == 60) {
+        strReason = "表計算ソフトの日付の番号60は1900年2月29日で、実在しない日です";
         return false;
-    if (bLetter)
-        return *p++ == '.' && ReadNumber(p, 2, nMonth) && *p++ == '.' && ReadNumber(p, 2, nDay) && *p == '\0';
-    return Skip(p, "年") && ReadNumber(p, 2, nMonth) && Skip(p, "月") && ReadNumber(p, 2, nDay) && Skip(p, "日")
-        && *p == '\0';
+    }
+    if (nSerial < 1)
+        return false;
+    day = CivilFromDays(DaysFromCivil(1899, 12, nSerial < 60 ? 31 : 30) + nSerial);
+    return true;
+}
+
+// What a sheet adds to a date: a leading ' (a cell kept as text), a time
+// of midnight (a date-time cell), 生 or 生まれ after it.
+CString BareDate(CString strValue)
+{
+    if (strValue.GetLength() > 1 && strValue.GetString()[0] == '\'')
+        strValue = Normalized(strValue.GetString() + 1);
+    static const LPCSTR kEnds[] = { " 0:00:00", " 00:00:00", " 0:00", " 00:00", "生まれ", "生" };
+    for (LPCSTR pszEnd : kEnds) {
+        const int nEnd = static_cast<int>(std::strlen(pszEnd));
+        const int nLength = strValue.GetLength();
+        if (nLength > nEnd && std::strcmp(strValue.GetString() + nLength - nEnd, pszEnd) == 0)
+            return Normalized(CString(strValue.GetString(), nLength - nEnd));
+    }
+    return strValue;
+}
+
+// The solar calendar began on 明治6年1月1日; a day of 明治 before it is of
+// the old calendar, which no Western date matches by its numbers.
+const LocalDay kSolarCalendarStart = { 1873, 1, 1 };
+const LocalDay kMeijiLast = { 1912, 7, 29 };
+const LocalDay kTaishoFirst = { 1912, 7, 30 };
+const LocalDay kTaishoLast = { 1926, 12, 25 };
+
+bool IsBefore(const LocalDay& a, const LocalDay& b);
+
+// Why a day of 明治 or 大正 cannot be; empty when it can.
+CString OldEraProblem(const EraForm& era, const LocalDay& day)
+{
+    if (era.chLetter == 'M') {
+        if (IsBefore(day, kSolarCalendarStart))
+            return "明治6年1月1日(1873年1月1日)より前は旧暦の日付なので、西暦に直せません";
+        if (IsBefore(kMeijiLast, day))
+            return "明治は1912年7月29日までです";
+        return CString();
+    }
+    if (IsBefore(day, kTaishoFirst) || IsBefore(kTaishoLast, day))
+        return "大正は1912年7月30日から1926年12月25日までです";
+    return CString();
 }
 
 CString Problem(const NamedText& text, LPCSTR pszReason)
@@ -616,8 +718,11 @@ bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& 
         strError.Format("%s: 生年月日がありません", text.strName.GetString());
         return false;
     }
-    if (!ParseBirthDate(text.strValue, request)) {
-        strError = Problem(text, "正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)");
+    CString strReason;
+    if (!ParseBirthDate(text.strValue, request, &strReason)) {
+        strError = Problem(text, strReason.IsEmpty()
+                                     ? CString("正しい日付ではありません(例: 1980-01-01、1980/1/1、昭和55年1月1日、S55.1.1)")
+                                     : strReason);
         return false;
     }
     const CString strProblem = BirthDateProblem(request, today);
@@ -710,25 +815,70 @@ bool ParseCalendarDay(const CString& strText, CalendarDay& day)
 {
     const CString strValue = Normalized(strText);
     int nYear = 0, nMonth = 0, nDay = 0;
-    if (!ReadWesternDate(strValue.GetString(), nYear, nMonth, nDay) || !IsCalendarDay({ nYear, nMonth, nDay }))
+    bool bShortYear = false;
+    if (!ReadWesternDate(strValue.GetString(), nYear, nMonth, nDay, bShortYear) || bShortYear
+        || !IsCalendarDay({ nYear, nMonth, nDay }))
         return false;
     day = { nYear, nMonth, nDay };
     return true;
 }
 
-bool ParseBirthDate(const CString& strText, HistoryRequest& request)
+bool ParseBirthDate(const CString& strText, HistoryRequest& request, CString* pReason)
 {
-    const CString strValue = Normalized(strText);
-    int nEra = DEFAULT_ERA, nYear = 0, nMonth = 0, nDay = 0;
+    CString strReason;
+    const CString strValue = BareDate(Normalized(strText));
     const char* p = strValue.GetString();
-    const bool bRead = (*p >= '0' && *p <= '9') ? ReadWesternDate(p, nYear, nMonth, nDay)
-                                                  : ReadEraDate(p, nEra, nYear, nMonth, nDay);
-    if (!bRead || nYear < 1 || !IsCalendarDay({ nYear + ERA_OFFSETS[nEra], nMonth, nDay }))
+    const char* pDigitsEnd = p;
+    while (*pDigitsEnd >= '0' && *pDigitsEnd <= '9')
+        ++pDigitsEnd;
+    const int nDigits = static_cast<int>(pDigitsEnd - p);
+    LocalDay day = {};
+    int nEra = DEFAULT_ERA;
+    int nEraYear = 0;
+    bool bRead = false;
+    if (nDigits > 0 && *pDigitsEnd == '\0') {
+        // A number alone: a serial number of the 1900 date system, or
+        // YYYYMMDD; a year alone is no day.
+        const long long nNumber = std::atoll(p);
+        if (nDigits == 4 && nNumber >= 1868 && nNumber <= 2099)
+            strReason = "年だけでは日付になりません";
+        else if (nDigits == 8)
+            day = { static_cast<int>(nNumber / 10000), static_cast<int>(nNumber / 100 % 100),
+                    static_cast<int>(nNumber % 100) };
+        else if (nDigits < 8)
+            bRead = SerialDay(nNumber, day, strReason);
+        bRead = bRead || nDigits == 8;
+        nEraYear = day.nYear;
+    } else if (nDigits > 0) {
+        bool bShortYear = false;
+        bRead = ReadWesternDate(p, day.nYear, day.nMonth, day.nDay, bShortYear);
+        if (bRead && bShortYear) {
+            strReason = "西暦は4桁で書いてください";
+            bRead = false;
+        }
+        nEraYear = day.nYear;
+    } else {
+        const EraForm* pEra = nullptr;
+        bRead = ReadEraDate(p, pEra, nEraYear, day.nMonth, day.nDay) && nEraYear >= 1;
+        if (bRead) {
+            day.nYear = nEraYear + pEra->nOffset;
+            nEra = pEra->nEra >= 0 ? pEra->nEra : DEFAULT_ERA;
+            if (pEra->nEra < 0) {
+                nEraYear = day.nYear;
+                if (IsCalendarDay(day))
+                    strReason = OldEraProblem(*pEra, day);
+            }
+        }
+    }
+    if (!strReason.IsEmpty() || !bRead || !IsCalendarDay(day)) {
+        if (pReason)
+            *pReason = strReason;
         return false;
+    }
     request.nEra = nEra;
-    request.nBirthYear = nYear;
-    request.nBirthMonth = nMonth;
-    request.nBirthDay = nDay;
+    request.nBirthYear = nEraYear;
+    request.nBirthMonth = day.nMonth;
+    request.nBirthDay = day.nDay;
     return true;
 }
 

@@ -87,10 +87,16 @@ bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError);
 bool ReadBirth(const NamedText& text, const CalendarDay& today, HistoryRequest& request, CString& strError);
 bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strError);
 
-// 1980-01-01, 1980/1/1, 1980年1月1日, 昭和55年1月1日, 平成元年5月1日, S55.1.1,
-// h1.5.1: the calendar of the era list and the year as typed in it, as the
-// window takes them. False for another form or a day that does not exist.
-bool ParseBirthDate(const CString& strText, HistoryRequest& request);
+// A birth date as people and sheets write it: 1980-01-01, 1980/1/1,
+// 1980.1.1, 1980年1月1日, 19800101, 昭和55年1月1日, 平成元年5月1日, 昭55.4.1,
+// S55.1.1, h1/5/1, 大正15年12月24日, M45.7.29, full-width or narrow, after a
+// ' and before a time of midnight; a spreadsheet's serial number (29312).
+// The calendar of the era list and the year as typed in it, as the window
+// takes them; 明治 and 大正 as Western years. False for another form or a day
+// that does not exist; pReason then says why where more can be said than
+// that (a two-digit year, 大正 outside its days, 明治 before the solar
+// calendar).
+bool ParseBirthDate(const CString& strText, HistoryRequest& request, CString* pReason = nullptr);
 // Why a birth date that ParseBirthDate takes cannot be a birth date: it
 // lies outside its era, before 1868 or after today (all zero: by the clock).
 // Empty when it can.

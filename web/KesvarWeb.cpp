@@ -278,7 +278,7 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
             bBirthInvalid = result.nBirthRefusal != BIRTH_ACCEPTED;
         } else {
             HistoryRequest birth;
-            const bool bForm = ParseBirthDate(texts.birth.strValue, birth);
+            const bool bForm = ParseBirthDate(texts.birth.strValue, birth, &strBirthReason);
             if (bForm)
                 strBirthReason = BirthDateProblem(birth, today);
             bBirthInvalid = !bForm || !strBirthReason.IsEmpty();

@@ -562,6 +562,38 @@ TEST_F(KesvarCliSheetTest, ShorthandIsReadAndAmbiguityNamesTheChoices)
         Check(c);
 }
 
+// Dates as sheets hold them, in a birth-date column and for --birth alike.
+TEST_F(KesvarCliSheetTest, DatesAsSheetsHoldThem)
+{
+    const std::string strHeader = U8(u8"氏名,生年月日\r\n");
+    const std::string strBorn1980 = U8(u8"西暦 1986年(昭和 61年) 4月　小学校入学");
+    const SheetCase cases[] = {
+        { strHeader + U8(u8"甲,29221\r\n乙,1980/01/01 0:00:00\r\n丙,'1980/1/1\r\n丁,Ｓ55．1．1\r\n戊,昭55年1月1日\r\n"),
+          {}, 0,
+          { U8(u8"甲,29221,") + strBorn1980, U8(u8"乙,1980/01/01 0:00:00,") + strBorn1980,
+            U8(u8"丙,'1980/1/1,") + strBorn1980, U8(u8"丁,Ｓ55．1．1,") + strBorn1980, U8(u8"戊,昭55年1月1日,") + strBorn1980 },
+          U8(u8"5人を読み、5人を計算") },
+        { strHeader + U8(u8"甲,大正15年12月24日\r\n乙,61\r\n"), {}, 0,
+          { U8(u8"甲,大正15年12月24日,西暦 1933年(昭和  8年) 4月　小学校入学"),
+            U8(u8"乙,61,西暦 1906年(明治 39年) 4月　小学校入学") },
+          U8(u8"エラー0件") },
+        { strHeader + U8(u8"甲,60\r\n乙,80/4/1\r\n丙,明治5年12月2日\r\n"), {}, 1,
+          { U8(u8"甲,60,,,,,,,生年月日「60」: 表計算ソフトの日付の番号60は1900年2月29日で、実在しない日です\r\n"),
+            U8(u8"乙,80/4/1,,,,,,,生年月日「80/4/1」: 西暦は4桁で書いてください\r\n"),
+            U8(u8"丙,明治5年12月2日,,,,,,,生年月日「明治5年12月2日」: 明治6年1月1日(1873年1月1日)より前は旧暦の日付なので、"
+               u8"西暦に直せません\r\n") },
+          U8(u8"エラー3件") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+    const CliRun run = Run({ "--birth", U8(u8"Ｈ２／１２／３"), "--today", "2026-12-15" });
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.find(U8(u8"西暦 1997年(平成  9年) 4月　小学校入学")), 0u) << run.strOut;
+    const CliRun shortYear = Run({ "--birth", "80-4-1" });
+    EXPECT_EQ(shortYear.nStatus, 2);
+    EXPECT_EQ(shortYear.strErr, U8(u8"kesvar-cli: --birth「80-4-1」: 西暦は4桁で書いてください") + CLI_NEWLINE);
+}
+
 TEST_F(KesvarCliTest, ListShowsWhatAListTakes)
 {
     const CliRun run = Run({ "--list", U8(u8"最終学歴") });

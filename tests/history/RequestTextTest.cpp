@@ -49,14 +49,78 @@ const BirthCase kBirthCases[] = {
     { "1980-001-01", -1, 0, 0, 0 },
     { "1980-01/01", -1, 0, 0, 0 },
     { "1980-01-01x", -1, 0, 0, 0 },
-    { "T10.1.1", -1, 0, 0, 0 },   // 大正 is not on the era list
-    { "大正10年1月1日", -1, 0, 0, 0 },
-    { "S55/1/1", -1, 0, 0, 0 },
+    { "T10.1.1", 0, 1921, 1, 1 },   // 大正 is not on the era list: a Western year
+    { "大正10年1月1日", 0, 1921, 1, 1 },
+    { "S55/1/1", 1, 55, 1, 1 },
     { "昭和55年1月1", -1, 0, 0, 0 },
     { "西暦元年1月1日", -1, 0, 0, 0 },
     { "", -1, 0, 0, 0 },
     { "abc", -1, 0, 0, 0 },
 };
+
+// Dates as sheets hold them, and why those that cannot be are refused.
+TEST(BirthDateTest, SheetFormsSerialsAndOldEras)
+{
+    const struct
+    {
+        LPCSTR pszText;
+        int nEra; // -1: refused with pszReason
+        int nYear;
+        int nMonth;
+        int nDay;
+        LPCSTR pszReason;
+    } cases[] = {
+        { "29312", 0, 1980, 4, 1, "" },                 // a serial number: what an era-formatted cell exports
+        { "61", 0, 1900, 3, 1, "" },                     // after the 29 February 1900 that never was
+        { "59", 0, 1900, 2, 28, "" },
+        { "1", 0, 1900, 1, 1, "" },
+        { "60", -1, 0, 0, 0, "表計算ソフトの日付の番号60は1900年2月29日で、実在しない日です" },
+        { "0", -1, 0, 0, 0, "" },
+        { "1980", -1, 0, 0, 0, "年だけでは日付になりません" },
+        { "19800401", 0, 1980, 4, 1, "" },
+        { "1980/04/01 0:00:00", 0, 1980, 4, 1, "" },
+        { "1980/4/1 0:00", 0, 1980, 4, 1, "" },
+        { "1980/4/1 9:30", -1, 0, 0, 0, "" },
+        { "'1980/4/1", 0, 1980, 4, 1, "" },
+        { "1980.4.1", 0, 1980, 4, 1, "" },
+        { "１９８０／４／１", 0, 1980, 4, 1, "" },
+        { "1980-4/1", -1, 0, 0, 0, "" },
+        { "H2/12/3", 2, 2, 12, 3, "" },
+        { "S55-4-1", 1, 55, 4, 1, "" },
+        { "Ｓ55.4.1", 1, 55, 4, 1, "" },
+        { "ｈ２．１２．３", 2, 2, 12, 3, "" },
+        { "昭55年4月1日", 1, 55, 4, 1, "" },
+        { "平2.12.3", 2, 2, 12, 3, "" },
+        { "令元/5/1", 3, 1, 5, 1, "" },
+        { "昭和55年4月1日生", 1, 55, 4, 1, "" },
+        { "大正15年12月24日", 0, 1926, 12, 24, "" },
+        { "T15.12.25", 0, 1926, 12, 25, "" },
+        { "大正15年12月26日", -1, 0, 0, 0, "大正は1912年7月30日から1926年12月25日までです" },
+        { "T1.7.30", 0, 1912, 7, 30, "" },
+        { "大元.7.29", -1, 0, 0, 0, "大正は1912年7月30日から1926年12月25日までです" },
+        { "M45.7.29", 0, 1912, 7, 29, "" },
+        { "明治45年7月30日", -1, 0, 0, 0, "明治は1912年7月29日までです" },
+        { "明治6年1月1日", 0, 1873, 1, 1, "" },
+        { "明5.12.31", -1, 0, 0, 0, "明治6年1月1日(1873年1月1日)より前は旧暦の日付なので、西暦に直せません" },
+        { "80/4/1", -1, 0, 0, 0, "西暦は4桁で書いてください" },
+        { "80年4月1日", -1, 0, 0, 0, "西暦は4桁で書いてください" },
+        { "980-4-1", -1, 0, 0, 0, "西暦は4桁で書いてください" },
+    };
+    for (const auto& c : cases) {
+        HistoryRequest request;
+        CString strReason;
+        const bool bRead = ParseBirthDate(c.pszText, request, &strReason);
+        EXPECT_EQ(bRead, c.nEra >= 0) << c.pszText;
+        if (bRead && c.nEra >= 0) {
+            EXPECT_EQ(request.nEra, c.nEra) << c.pszText;
+            EXPECT_EQ(request.nBirthYear, c.nYear) << c.pszText;
+            EXPECT_EQ(request.nBirthMonth, c.nMonth) << c.pszText;
+            EXPECT_EQ(request.nBirthDay, c.nDay) << c.pszText;
+        } else {
+            EXPECT_STREQ(strReason, c.pszReason) << c.pszText;
+        }
+    }
+}
 
 TEST(BirthDateTest, FormsAndImpossibleDays)
 {
