@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+const char FULL_TERM_OUTCOME[] = "単位取得満期退学";
+
 namespace {
 
 const char kWideSpace[] = "　";
@@ -266,16 +268,19 @@ bool ReadTechnicalCollege(const RequestTexts& texts, HistoryRequest& request, CS
 struct CountRule
 {
     int nFirstStage;
+    bool bStart; // the value may carry "@Y-M", the résumé form's
     bool (*pParse)(const CString& strText, int& nValue);
     LPCSTR pszForm;  // the message for a text that is not "LEVEL=N"
     LPCSTR pszRange; // the message for a value out of range
 };
 
 const CountRule kCountRules[] = {
-    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
-    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, false, ParseCount, "「学歴=年数」(例: 大学=1)ではありません",
+      "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, false, ParseCount, "「学歴=年数」(例: 大学=1)ではありません",
+      "0 から 99 までの整数ではありません" },
     // Compulsory schooling has no leave.
-    { FIRST_LEAVE_STAGE, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
+    { FIRST_LEAVE_STAGE, true, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
       "0 から 120 までの整数ではありません" },
 };
 
@@ -294,6 +299,8 @@ bool ReadCount(const CountText& count, const CountRule& rule, int (&nValues)[STA
         }
         strValue = Normalized(p + 1);
     }
+    if (rule.bStart)
+        strValue = LeaveMonthsPart(strValue);
     if (strValue.IsEmpty()) {
         nValues[nStage - 1] = 0;
         return true;
@@ -347,6 +354,20 @@ bool ReadPath(const NamedText& text, int& nPath, CString& strError)
     return ReadChoice(text, PATH_NAMES, PATH_COUNT, nPath, strError);
 }
 
+// The outcome: one of the window's list, or the doctoral course left at the
+// end of its length, which the history shows as leaving in its last year.
+bool ReadOutcome(const NamedText& text, HistoryRequest& request, CString& strError)
+{
+    if (Normalized(text.strValue) != FULL_TERM_OUTCOME)
+        return ReadChoice(text, OUTCOME_NAMES, OUTCOME_COUNT, request.nOutcome, strError);
+    if (request.nFinalLevel != STAGE_DOCTOR - 1) {
+        strError = Problem(text, "最終学歴が大学院博士のときだけ指定できます");
+        return false;
+    }
+    request.nOutcome = FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, "8年目に中退");
+    return true;
+}
+
 enum class OptionKind
 {
     Text,
@@ -356,7 +377,10 @@ enum class OptionKind
     CheckBox,
     Ages,
     School,
-    Heading
+    Heading,
+    LeaveReason,
+    Row,
+    InSchool
 };
 
 struct RequestOption
@@ -384,6 +408,11 @@ const RequestOption kRequestOptions[] = {
     { "--from", OptionKind::Text, &RequestTexts::from },
     { "--school", OptionKind::School, nullptr },
     { "--heading", OptionKind::Heading, nullptr },
+    { "--left", OptionKind::Text, &RequestTexts::left },
+    { "--reason", OptionKind::Text, &RequestTexts::reason },
+    { "--leave-reason", OptionKind::LeaveReason, nullptr },
+    { "--row", OptionKind::Row, nullptr },
+    { "--in-school", OptionKind::InSchool, nullptr },
 };
 
 const RequestOption* FindRequestOption(const CString& strName)
@@ -430,7 +459,8 @@ bool IsRequestOption(const CString& strName, bool& bTakesValue)
 {
     const RequestOption* pOption = FindRequestOption(strName);
     if (pOption)
-        bTakesValue = pOption->kind != OptionKind::Ages && pOption->kind != OptionKind::Heading;
+        bTakesValue = pOption->kind != OptionKind::Ages && pOption->kind != OptionKind::Heading
+                   && pOption->kind != OptionKind::InSchool;
     return pOption != nullptr;
 }
 
@@ -463,6 +493,15 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         break;
     case OptionKind::Heading:
         texts.bHeading = true;
+        break;
+    case OptionKind::LeaveReason:
+        texts.leaveReasons.push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::Row:
+        texts.rows.push_back({ strName, strValue });
+        break;
+    case OptionKind::InSchool:
+        texts.bInSchool = true;
         break;
     }
 }
@@ -540,6 +579,49 @@ bool ParseLeaveMonths(const CString& strText, int& nMonths)
     return ReadWhole(strText, 3, LEAVE_MONTHS_MAX, nMonths);
 }
 
+CString LeaveMonthsPart(const CString& strText)
+{
+    const char* p = std::strchr(strText.GetString(), '@');
+    return p ? Normalized(CString(strText.GetString(), static_cast<int>(p - strText.GetString()))) : strText;
+}
+
+CString LeaveStartPart(const CString& strText)
+{
+    const char* p = std::strchr(strText.GetString(), '@');
+    return p ? Normalized(p + 1) : CString();
+}
+
+bool ParseYearMonth(const CString& strText, bool bMonthAlone, int& nYear, int& nMonth)
+{
+    const CString strValue = Normalized(strText);
+    const char* p = strValue.GetString();
+    int nFirst = 0;
+    if (!ReadNumber(p, 4, nFirst))
+        return false;
+    int nSecond = 0;
+    if (Skip(p, "年")) {
+        if (!ReadNumber(p, 2, nSecond) || !Skip(p, "月"))
+            return false;
+    } else if (*p == '-' || *p == '/') {
+        ++p;
+        if (!ReadNumber(p, 2, nSecond))
+            return false;
+    } else {
+        // A month alone.
+        Skip(p, "月");
+        if (!bMonthAlone || *p != '\0' || nFirst < 1 || nFirst > 12)
+            return false;
+        nYear = 0;
+        nMonth = nFirst;
+        return true;
+    }
+    if (*p != '\0' || nFirst < 1868 || nSecond < 1 || nSecond > 12)
+        return false;
+    nYear = nFirst;
+    nMonth = nSecond;
+    return true;
+}
+
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
 {
     request = HistoryRequest();
@@ -552,7 +634,7 @@ bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strE
 {
     bool bTechnicalCollege = false;
     if (!ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, strError)
-        || !ReadChoice(texts.outcome, OUTCOME_NAMES, OUTCOME_COUNT, request.nOutcome, strError)
+        || !ReadOutcome(texts.outcome, request, strError)
         || !ReadChoice(texts.highSchoolCourse, HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT,
                        request.nHighSchoolCourse, strError)
         || !ReadChoice(texts.vocationalCourse, VOCATIONAL_COURSE_NAMES, VOCATIONAL_COURSE_COUNT,

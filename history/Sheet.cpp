@@ -23,7 +23,16 @@ const NamedColumn kNamedColumns[] = {
     { "retake", COLUMN_RETAKE },    { "repeat", COLUMN_REPEAT },
     { "leave", COLUMN_LEAVE },
     { "option", COLUMN_FLAG },
+    { "退学年月", COLUMN_LEFT },    { "退学理由", COLUMN_REASON },
+    { "追加行", COLUMN_ADDED_ROWS },
 };
+
+// The résumé form's columns: inputs for it, copied like any other otherwise.
+bool IsResumeColumn(int nKind)
+{
+    return nKind == COLUMN_SCHOOL || nKind == COLUMN_LEFT || nKind == COLUMN_REASON || nKind == COLUMN_LEAVE_START
+        || nKind == COLUMN_LEAVE_REASON || nKind == COLUMN_ADDED_ROWS;
+}
 
 SheetColumn Identify(const CString& strName)
 {
@@ -47,13 +56,18 @@ SheetColumn Identify(const CString& strName)
         }
     }
     for (int i = 0; i < LEAVE_STAGE_COUNT; ++i) {
-        if (strName == LEAVE_LABELS[i]) {
-            column.nKind = COLUMN_LEAVE;
+        const CString strLabel = LEAVE_LABELS[i];
+        const int nKind = strName == strLabel                ? COLUMN_LEAVE
+                        : strName == strLabel + "開始" ? COLUMN_LEAVE_START
+                        : strName == strLabel + "理由" ? COLUMN_LEAVE_REASON
+                                                             : COLUMN_COPIED;
+        if (nKind != COLUMN_COPIED) {
+            column.nKind = nKind;
             column.nArgument = FIRST_LEAVE_STAGE + i;
             return column;
         }
     }
-    const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strName);
+    const int nSchool = FindChoice(SCHOOL_COLUMNS, SCHOOL_LEVEL_COUNT, strName);
     if (nSchool >= 0) {
         column.nKind = COLUMN_SCHOOL;
         column.nArgument = nSchool + 1;
@@ -178,7 +192,7 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
     bool bBirth = false;
     for (size_t i = 0; i < nUsed; ++i) {
         m_columns.push_back(Identify(TrimSpaces(EngineText(header[i], encoding).c_str())));
-        if (m_columns.back().nKind == COLUMN_SCHOOL && !bResume)
+        if (IsResumeColumn(m_columns.back().nKind) && !bResume)
             m_columns.back().nKind = COLUMN_COPIED;
         const SheetColumn& column = m_columns.back();
         for (size_t k = 0; k < i; ++k) {
@@ -228,10 +242,14 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         return;
     ++counts.nRead;
     HistoryRequest request;
-    const bool bDone =
-        CheckRecord(fields, problem) && ReadRow(fields, request) && Calculate(request, m_history, m_result);
+    CString strDates;
+    bool bDone = CheckRecord(fields, problem) && ReadRow(fields, request) && Calculate(request, m_history, m_result);
     if (!bDone && m_strError.empty())
         m_strError = m_result.strMessage;
+    if (bDone && m_bResume && !CheckResumeDates(m_result, m_writer.Resume(), strDates)) {
+        bDone = false;
+        m_strError = strDates.GetString();
+    }
     ++(bDone ? counts.nPersons : counts.nErrors);
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
                                            bDone ? &m_result : nullptr, m_strError, strOut);
@@ -329,6 +347,10 @@ NamedText* CPersonJob::SingleText(int nKind)
         return &m_texts.universityCourse;
     case COLUMN_PATH:
         return &m_texts.path;
+    case COLUMN_LEFT:
+        return &m_texts.left;
+    case COLUMN_REASON:
+        return &m_texts.reason;
     default:
         return nullptr;
     }
@@ -385,6 +407,21 @@ void CPersonJob::ReadTexts(const std::vector<std::string>& fields)
         case COLUMN_SCHOOL:
             m_texts.schools.push_back({ column.strName, CString(SCHOOL_LEVEL_NAMES[column.nArgument - 1]) + "="
                                                             + strText });
+            break;
+        case COLUMN_LEAVE_START:
+            m_texts.leaveStarts.push_back({ column.strName, column.nArgument, strText });
+            break;
+        case COLUMN_LEAVE_REASON:
+            m_texts.leaveReasons.push_back({ column.strName, column.nArgument, strText });
+            break;
+        case COLUMN_ADDED_ROWS:
+            // Rows hold spaces: only ';' separates them.
+            for (const char* p = strText.GetString(); *p;) {
+                const size_t nLength = std::strcspn(p, ";");
+                if (!TrimSpaces(CString(p, static_cast<int>(nLength))).IsEmpty())
+                    m_texts.rows.push_back({ column.strName, CString(p, static_cast<int>(nLength)) });
+                p += nLength + (p[nLength] ? 1 : 0);
+            }
             break;
         }
     }
