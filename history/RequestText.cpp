@@ -378,6 +378,7 @@ enum class OptionKind
     Ages,
     School,
     Heading,
+    LeaveStart,
     LeaveReason,
     Row,
     InSchool
@@ -410,6 +411,7 @@ const RequestOption kRequestOptions[] = {
     { "--heading", OptionKind::Heading, nullptr },
     { "--left", OptionKind::Text, &RequestTexts::left },
     { "--reason", OptionKind::Text, &RequestTexts::reason },
+    { "--leave-start", OptionKind::LeaveStart, nullptr },
     { "--leave-reason", OptionKind::LeaveReason, nullptr },
     { "--row", OptionKind::Row, nullptr },
     { "--in-school", OptionKind::InSchool, nullptr },
@@ -493,6 +495,9 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         break;
     case OptionKind::Heading:
         texts.bHeading = true;
+        break;
+    case OptionKind::LeaveStart:
+        texts.leaveStarts.push_back({ strName, 0, strValue });
         break;
     case OptionKind::LeaveReason:
         texts.leaveReasons.push_back({ strName, 0, strValue });

@@ -78,7 +78,7 @@ enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1, COUNT_LEAVE = 2 };
 // --final, --outcome, --retake, --repeat, --leave, --high-school, --vocational,
 // --university, --path, --option and --today take a value, --ages none;
 // so do the résumé form's --calendar, --from, --school, --left, --reason,
-// --leave-reason and --row, and --heading and --in-school.
+// --leave-start, --leave-reason and --row, and --heading and --in-school.
 // False when strName is none of them.
 bool IsRequestOption(const CString& strName, bool& bTakesValue);
 // Puts a request option's value (none for --ages) into the texts.

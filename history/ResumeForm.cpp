@@ -646,10 +646,13 @@ void MakeResumeRows(const CalculationResult& result, const CalendarDay& today, c
             entries[i] = entry;
         }
         ResumeRow row;
+        row.nSchool = entry.nSchool;
+        row.bNamed = entry.nSchool >= 0 && !settings.strSchools[entry.nSchool].IsEmpty();
         if (entry.nSchool < 0) {
             row.strText = entry.strEvent;
         } else if (bExpected && i + 1 == entries.size() && settings.bInSchool) {
-            rows.push_back({ CString(), CString(), SchoolText(entry, settings) + kSeparator + "在学中" });
+            row.strText = SchoolText(entry, settings) + kSeparator + "在学中";
+            rows.push_back(row);
             continue;
         } else {
             row.strText = SchoolText(entry, settings) + kSeparator + entry.strEvent;

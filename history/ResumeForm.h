@@ -83,6 +83,8 @@ struct ResumeRow
     CString strYear;
     CString strMonth;
     CString strText;
+    int nSchool = -1;    // the school the row is of, SCHOOL_*; -1 for the heading and rows added
+    bool bNamed = false; // written with the school's name rather than its kind
 };
 
 // The rows for a calculation on the day today.

@@ -121,6 +121,9 @@ std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const Calculation
         json.Key("year").String(row.strYear);
         json.Key("month").String(row.strMonth);
         json.Key("text").String(row.strText);
+        json.Key("level");
+        row.nSchool >= 0 ? json.String(SCHOOL_LEVEL_NAMES[row.nSchool]) : json.Null();
+        json.Key("named").Bool(row.bNamed);
         json.EndObject();
     }
     json.EndArray();
