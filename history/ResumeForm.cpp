@@ -37,8 +37,8 @@ const struct
     { "最終学歴", RESUME_FROM_LAST_SCHOOL },
 };
 
-// A withdrawal or the course left at its end: the year completed at a
-// technical college is written from three years on, and never its last.
+// A technical college's drop-out writes the last year completed once three
+// are, never the fifth, which would be graduation; its 専攻科 lasts two years.
 const int kFirstGradeWritten = 3;
 const int kLastGradeWritten = 4;
 const int kAdvancedCourseYears = 2;

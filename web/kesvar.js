@@ -546,6 +546,9 @@ window.Kesvar = Kesvar;
   const $ = (id) => document.getElementById(id);
   const LEVELS = ["小学校", "中学校", "高校", "高専", "短大", "専門学校", "大学", "修士課程", "博士課程"];
   const COMPULSORY = ["小学校", "中学校"];
+  // The levels of the history's leave months, and how a field names each.
+  const LEAVE_LEVELS = [["高校/高専", "高校"], ["短大", "短大"], ["専門学校", "専門"], ["大学", "大学"],
+    ["大学院修士", "修士"], ["大学院博士", "博士"]];
   const PLACEHOLDERS = { 高校: "例: 東京都立○○高等学校", 大学: "例: ○○大学　経済学部　経済学科" };
 
   let request = null;
@@ -561,7 +564,33 @@ window.Kesvar = Kesvar;
       calendar: $("resume-calendar").value, from: $("resume-from").value,
       heading: $("resume-heading").checked, inSchool: $("resume-in-school").checked,
       left: $("resume-left").value, reason: $("resume-reason").value, schools,
+      leaveStart: leaveTexts("start"), leaveReason: leaveTexts("reason"),
     };
+  }
+
+  // The start or the reason of each leave, by level, as typed.
+  function leaveTexts(kind) {
+    const texts = {};
+    for (const [level] of LEAVE_LEVELS) {
+      const value = $(`leave-${kind}-${level}`).value;
+      if (value) texts[level] = value;
+    }
+    return texts;
+  }
+
+  // A leave's start and reason, shown while the history has months of that leave.
+  function buildLeaveFields() {
+    for (const [level, label] of LEAVE_LEVELS) {
+      const field = Object.assign(document.createElement("div"), { className: "row resume-leave" });
+      field.dataset.level = level;
+      for (const [kind, text, placeholder, size] of [["start", `${label}休学の開始`, "例: 2021-4", 7],
+        ["reason", "理由", "例: 語学留学", 50]]) {
+        const id = `leave-${kind}-${level}`;
+        const input = Object.assign(document.createElement("input"), { id, type: "text", maxLength: size, placeholder });
+        field.append(Object.assign(document.createElement("label"), { htmlFor: id, textContent: text }), input);
+      }
+      $("resume-leaves").append(field);
+    }
   }
 
   // The rows added, as typed: [{ month, text }].
@@ -599,7 +628,7 @@ window.Kesvar = Kesvar;
   function save() {
     try {
       localStorage.setItem(STORAGE_KEY, JSON.stringify({
-        ...settings(), added: addedRows(), print: $("resume-print").checked,
+        ...settings(), added: addedRows(), fullTerm: $("resume-full-term").checked, print: $("resume-print").checked,
       }));
     } catch {
       // Storage may be switched off; the view works without it.
@@ -620,6 +649,13 @@ window.Kesvar = Kesvar;
     }
     if (typeof state.heading === "boolean") $("resume-heading").checked = state.heading;
     if (typeof state.inSchool === "boolean") $("resume-in-school").checked = state.inSchool;
+    if (typeof state.fullTerm === "boolean") $("resume-full-term").checked = state.fullTerm;
+    for (const kind of ["start", "reason"]) {
+      const texts = state[kind === "start" ? "leaveStart" : "leaveReason"];
+      for (const [level] of LEAVE_LEVELS) {
+        if (typeof texts?.[level] === "string") $(`leave-${kind}-${level}`).value = texts[level];
+      }
+    }
     for (const key of ["left", "reason"]) {
       if (typeof state[key] === "string") $(`resume-${key}`).value = state[key];
     }
@@ -662,10 +698,12 @@ window.Kesvar = Kesvar;
       if (!row.year && !row.level) line.className = "resume-heading-row";
       // A school written as its kind wants its name: the row leads to the field.
       if (row.level && !row.named) {
-        line.className = "resume-unnamed";
+        line.classList.add("resume-unnamed");
         line.title = `${row.level}名を入れると学校名で書きます`;
         line.addEventListener("click", () => $(`school-${row.level}`).focus());
       }
+      // A withdrawal of the year alone wants its month (中退・除籍の年月).
+      if (row.year && !row.month) line.classList.add("resume-no-month");
       return line;
     }));
     // Names of schools off the path are kept, out of sight and out of reach;
@@ -682,7 +720,22 @@ window.Kesvar = Kesvar;
   }
 
   function update() {
-    if (request) show(Kesvar.resume({ ...request, ...settings(), rows: rowOptions() }));
+    if (!request) return;
+    // Fields of what the history does not hold are out of sight; they keep their values.
+    for (const field of document.querySelectorAll(".resume-leave")) {
+      field.hidden = !(request.leave?.[field.dataset.level] > 0);
+      for (const input of field.querySelectorAll("input")) input.disabled = field.hidden;
+    }
+    const doctor = request.final === "大学院博士";
+    $("resume-full-term").disabled = !doctor;
+    const wanted = { ...request, ...settings(), rows: rowOptions() };
+    if (doctor && $("resume-full-term").checked) wanted.outcome = "単位取得満期退学";
+    for (const kind of ["leaveStart", "leaveReason"]) {
+      for (const level of Object.keys(wanted[kind])) {
+        if (!(request.leave?.[level] > 0)) delete wanted[kind][level];
+      }
+    }
+    show(Kesvar.resume(wanted));
   }
 
   const asRows = () => rows.map((row) => `${row.year}\t${row.month}\t${row.text}`).join("\n") + "\n";
@@ -723,13 +776,15 @@ window.Kesvar = Kesvar;
   }
 
   buildNameFields();
+  buildLeaveFields();
   restore();
   summarise();
   // As the other sections: folded on a phone unless set, open on a wide screen.
   const wide = matchMedia("(min-width: 700px)");
   const changed = () => $("resume-calendar").value !== "西暦" || $("resume-from").value !== "中学校卒業"
     || !$("resume-heading").checked || $("resume-print").checked || $("resume-in-school").checked
-    || [...document.querySelectorAll(".resume-school input, #resume-leaving input, #resume-added input")]
+    || $("resume-full-term").checked
+    || [...document.querySelectorAll(".resume-school input, #resume-leaving input, .resume-leave input, #resume-added input")]
       .some((input) => input.value);
   const openSection = () => { $("resume").open = wide.matches || changed(); };
   openSection();

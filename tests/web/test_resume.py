@@ -163,6 +163,22 @@ class ResumeViewTest(unittest.TestCase):
         self.element("resume-in-school").click()
         self.assertEqual(self.rows()[-1], ["", "", "大学　在学中"])
 
+    def test_a_leaves_start_and_the_full_term_doctorate(self):
+        self.choose("final", "大学院博士")
+        self.assertFalse(self.element("leave-start-大学").is_displayed())
+        self.driver.execute_script("""
+            const input = document.getElementById('leave-6');
+            input.value = '12';
+            input.dispatchEvent(new Event('input', { bubbles: true }));""")
+        self.type_into("leave-start-大学", "1999-4")
+        self.type_into("leave-reason-大学", "語学留学")
+        self.element("resume-full-term").click()
+        texts = [row[2] for row in self.rows()]
+        self.assertEqual(texts[5:8], ["大学　語学留学のため休学", "大学　復学", "大学　卒業"])
+        self.assertEqual(texts[-2:], ["大学院　博士課程　進学", "大学院　博士課程　単位取得満期退学"])
+        self.open_page()
+        self.assertEqual([row[2] for row in self.rows()], texts)
+
     def type_into_selector(self, selector, text):
         field = self.driver.find_element(By.CSS_SELECTOR, selector)
         field.send_keys(Keys.CONTROL, "a")
