@@ -45,11 +45,24 @@ const char kHelp[] =
     "\n"
     "履歴書の形 (--format resume または resume-csv):\n"
     "  --calendar 西暦|和暦   年の書き方: 2002 または 平成14、令和元 (既定: 西暦)\n"
-    "  --from 開始            小学校 (小学校入学から、既定) 中学校卒業 高校 (高校入学から)\n"
-    "                         最終学歴 (最終学歴の入学から)\n"
+    "  --from 開始            書き始め: 中学校卒業から (既定) 高校入学から 高校卒業から\n"
+    "                         最終学歴の一つ前から 最終学歴から 小学校から。\n"
+    "                         小学校から以外では小学校・中学校は卒業の行だけです\n"
     "  --school 段階=学校名   学校名 (繰り返し指定できます): 段階は 小学校 中学校 高校\n"
-    "                         短大 専門学校 大学 修士課程 博士課程\n"
+    "                         高専 短大 専門学校 大学 修士課程 博士課程。学校名のない\n"
+    "                         学校は「高等学校」のように種類を書きます\n"
     "                         例: --school \"高校=東京都立○○高等学校\"\n"
+    "  --outcome 単位取得満期退学  大学院博士を標準の年限で単位を取得して退学した\n"
+    "  --left 年-月           中退・除籍の年月: 2017-9、または月だけ 9 (その年目の\n"
+    "                         中の年を選びます)\n"
+    "  --reason 理由          中退・除籍の理由:「一身上の都合により中途退学」\n"
+    "  --leave 学歴=月数@年-月  休学を始めた年月: 休学と復学の行を書きます\n"
+    "                         例: --leave 大学=12@2021-4\n"
+    "                         または --leave-start 大学=2021-4\n"
+    "  --leave-reason 学歴=理由  休学の理由:「語学留学のため休学」\n"
+    "  --row 年-月=内容       行を加える (繰り返し指定できます): --row \"2019-9=米国\n"
+    "                         ○○大学に語学留学\"。同じ月の行の後に入ります\n"
+    "  --in-school            卒業見込みの代わりに「在学中」と書く\n"
     "  --heading              1行目に見出し「学歴」を入れる\n"
     "\n"
     "出力:\n"
@@ -75,8 +88,10 @@ const char kHelp[] =
     "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
     "  --list 名前            一覧の値を表示する: 最終学歴 状態 高校・高専は 専門学校は\n"
     "                         大学は 進学・編入 option\n"
-    "  学校名の列: 小学校名 中学校名 高校名 短大名 専門学校名 大学名 修士課程名\n"
-    "    博士課程名 (履歴書の形で使います)\n"
+    "  履歴書の形で使う列: 小学校名 中学校名 高校名 高専名 短大名 専門学校名 大学名\n"
+    "    修士課程名 博士課程名、退学年月 退学理由、高校休学開始 … 博士休学開始 (年-月)、\n"
+    "    高校休学理由 … 博士休学理由、追加行 (年-月=内容 を ; 区切り)。\n"
+    "    状態は 単位取得満期退学 も使えます\n"
     "  出力の列: 写した列, 履歴, 西暦年, 和暦, 月, 学歴, 年齢, エラー\n"
     "    resume-csv では 写した列, 年, 月, 学歴, エラー\n"
     "  (結果の列と同じ名前の列は 年齢(入力)、二つ目の同じ名前は 備考(2) のようになります)\n"
@@ -90,7 +105,7 @@ const char kHelp[] =
     "  kesvar-cli --birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15\n"
     "  kesvar-cli --birth S55.4.2 --final 修士 --retake 大学=1 --option 大学院は秋季入学\n"
     "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n"
-    "  kesvar-cli --birth 2004-06-01 --format resume --calendar 和暦 --from 中学校卒業\n"
+    "  kesvar-cli --birth 2004-06-01 --format resume --calendar 和暦 --from 高校入学から\n"
     "             --school \"大学=○○大学　経済学部\" --heading\n";
 
 // What a run without arguments says.
@@ -433,6 +448,14 @@ int CCli::RunPerson()
     if (!Calculate(request, history, result)) {
         m_console.WriteError(result.strMessage + "\r\n");
         return CLI_REFUSED;
+    }
+    if (IsResumeFormat(m_settings.format)) {
+        if (!CheckResumeDates(result, resume, strError))
+            return Fail(CLI_USAGE, strError);
+        std::vector<CString> warnings;
+        UnusedSchoolNames(result, resume, warnings);
+        for (const CString& strWarning : warnings)
+            Say(strWarning);
     }
     const OutputStyle style = { m_settings.format, m_settings.encoding, m_console.Newline() };
     CResultWriter writer(style);

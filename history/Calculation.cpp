@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 LocalDay g_today = {};
@@ -48,6 +51,12 @@ bool Calculate(const HistoryRequest& request, CHistoryData& history, Calculation
         // reuses their room for the next person.
         result.lines.swap(history.m_lines);
         result.presentAge = history.m_presentAge;
+        std::copy(std::begin(history.m_stage), std::end(history.m_stage), std::begin(result.stages));
+        result.bTechnicalCollege = history.m_bTechnicalCollege;
+        result.bAdvancedCourse = history.m_bTechnicalCollege
+            && IsOffered(request.nFinalLevel, INPUT_HIGH_SCHOOL_COURSE)
+            && request.nHighSchoolCourse == FindChoice(HIGH_SCHOOL_COURSE_NAMES, HIGH_SCHOOL_COURSE_COUNT,
+                                                       "7年制(高専+専攻科)");
         return true;
     }
     result.strMessage =

@@ -17,6 +17,12 @@ struct CalculationResult
     std::string strMessage;
     std::vector<HistoryLine> lines;
     PresentAge presentAge = {};
+    // The stages as calculated, by stage - 1, and the kind of 高校: what the
+    // résumé form writes that the lines leave out (the doctoral entry, the
+    // end of a course's length, the 専攻科 of a technical college).
+    StageData stages[STAGE_COUNT] = {};
+    bool bTechnicalCollege = false;
+    bool bAdvancedCourse = false; // the technical college with its 専攻科
 };
 
 // kesvar-cli's words for a refused birth date.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+const char FULL_TERM_OUTCOME[] = "単位取得満期退学";
+
 namespace {
 
 const char kWideSpace[] = "　";
@@ -413,7 +415,8 @@ bool IsBareLeaving(const CString& strValue)
 
 const char kLeavingNeedsYear[] = "何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)";
 
-bool ReadOutcome(const NamedText& text, int& nIndex, CString& strError)
+// An outcome as the list or an office writes it: 卒, 修了, 在学中, a leaving with its year.
+bool ReadOutcomeForm(const NamedText& text, int& nIndex, CString& strError)
 {
     const CString strValue = Normalized(text.strValue);
     if (strValue.IsEmpty())
@@ -569,16 +572,19 @@ bool TakeLevelOutcome(const RequestTexts& texts, int nOutcome, HistoryRequest& r
 struct CountRule
 {
     int nFirstStage;
+    bool bStart; // the value may carry "@Y-M", the résumé form's
     bool (*pParse)(const CString& strText, int& nValue);
     LPCSTR pszForm;  // the message for a text that is not "LEVEL=N"
     LPCSTR pszRange; // the message for a value out of range
 };
 
 const CountRule kCountRules[] = {
-    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
-    { STAGE_ELEMENTARY, ParseCount, "「学歴=年数」(例: 大学=1)ではありません", "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, false, ParseCount, "「学歴=年数」(例: 大学=1)ではありません",
+      "0 から 99 までの整数ではありません" },
+    { STAGE_ELEMENTARY, false, ParseCount, "「学歴=年数」(例: 大学=1)ではありません",
+      "0 から 99 までの整数ではありません" },
     // Compulsory schooling has no leave.
-    { FIRST_LEAVE_STAGE, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
+    { FIRST_LEAVE_STAGE, true, ParseLeaveMonths, "「学歴=月数」(高校から博士まで。例: 大学=6)ではありません",
       "0 から 120 までの整数ではありません" },
 };
 
@@ -597,6 +603,8 @@ bool ReadCount(const CountText& count, const CountRule& rule, int (&nValues)[STA
         }
         strValue = Normalized(p + 1);
     }
+    if (rule.bStart)
+        strValue = LeaveMonthsPart(strValue);
     if (strValue.IsEmpty()) {
         nValues[nStage - 1] = 0;
         return true;
@@ -651,6 +659,20 @@ bool ReadPath(const NamedText& text, int& nPath, CString& strError)
     return ReadChoice(text, kChoiceLists[LIST_PATH], nPath, strError);
 }
 
+// The outcome: one of the window's list, or the doctoral course left at the
+// end of its length, which the history shows as leaving in its last year.
+bool ReadOutcome(const NamedText& text, HistoryRequest& request, CString& strError)
+{
+    if (Normalized(text.strValue) != FULL_TERM_OUTCOME)
+        return ReadOutcomeForm(text, request.nOutcome, strError);
+    if (request.nFinalLevel != STAGE_DOCTOR - 1) {
+        strError = Problem(text, "最終学歴が大学院博士のときだけ指定できます");
+        return false;
+    }
+    request.nOutcome = FindChoice(OUTCOME_NAMES, OUTCOME_COUNT, "8年目に中退");
+    return true;
+}
+
 enum class OptionKind
 {
     Text,
@@ -660,7 +682,11 @@ enum class OptionKind
     CheckBox,
     Ages,
     School,
-    Heading
+    Heading,
+    LeaveStart,
+    LeaveReason,
+    Row,
+    InSchool
 };
 
 struct RequestOption
@@ -688,6 +714,12 @@ const RequestOption kRequestOptions[] = {
     { "--from", OptionKind::Text, &RequestTexts::from },
     { "--school", OptionKind::School, nullptr },
     { "--heading", OptionKind::Heading, nullptr },
+    { "--left", OptionKind::Text, &RequestTexts::left },
+    { "--reason", OptionKind::Text, &RequestTexts::reason },
+    { "--leave-start", OptionKind::LeaveStart, nullptr },
+    { "--leave-reason", OptionKind::LeaveReason, nullptr },
+    { "--row", OptionKind::Row, nullptr },
+    { "--in-school", OptionKind::InSchool, nullptr },
 };
 
 const RequestOption* FindRequestOption(const CString& strName)
@@ -737,7 +769,8 @@ bool IsRequestOption(const CString& strName, bool& bTakesValue)
 {
     const RequestOption* pOption = FindRequestOption(strName);
     if (pOption)
-        bTakesValue = pOption->kind != OptionKind::Ages && pOption->kind != OptionKind::Heading;
+        bTakesValue = pOption->kind != OptionKind::Ages && pOption->kind != OptionKind::Heading
+                   && pOption->kind != OptionKind::InSchool;
     return pOption != nullptr;
 }
 
@@ -770,6 +803,18 @@ void TakeRequestOption(const CString& strName, const CString& strValue, RequestT
         break;
     case OptionKind::Heading:
         texts.bHeading = true;
+        break;
+    case OptionKind::LeaveStart:
+        texts.leaveStarts.push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::LeaveReason:
+        texts.leaveReasons.push_back({ strName, 0, strValue });
+        break;
+    case OptionKind::Row:
+        texts.rows.push_back({ strName, strValue });
+        break;
+    case OptionKind::InSchool:
+        texts.bInSchool = true;
         break;
     }
 }
@@ -928,6 +973,49 @@ bool ParseLeaveMonths(const CString& strText, int& nMonths)
     return ReadWhole(strText, 3, LEAVE_MONTHS_MAX, nMonths);
 }
 
+CString LeaveMonthsPart(const CString& strText)
+{
+    const char* p = std::strchr(strText.GetString(), '@');
+    return p ? Normalized(CString(strText.GetString(), static_cast<int>(p - strText.GetString()))) : strText;
+}
+
+CString LeaveStartPart(const CString& strText)
+{
+    const char* p = std::strchr(strText.GetString(), '@');
+    return p ? Normalized(p + 1) : CString();
+}
+
+bool ParseYearMonth(const CString& strText, bool bMonthAlone, int& nYear, int& nMonth)
+{
+    const CString strValue = Normalized(strText);
+    const char* p = strValue.GetString();
+    int nFirst = 0;
+    if (!ReadNumber(p, 4, nFirst))
+        return false;
+    int nSecond = 0;
+    if (Skip(p, "年")) {
+        if (!ReadNumber(p, 2, nSecond) || !Skip(p, "月"))
+            return false;
+    } else if (*p == '-' || *p == '/') {
+        ++p;
+        if (!ReadNumber(p, 2, nSecond))
+            return false;
+    } else {
+        // A month alone.
+        Skip(p, "月");
+        if (!bMonthAlone || *p != '\0' || nFirst < 1 || nFirst > 12)
+            return false;
+        nYear = 0;
+        nMonth = nFirst;
+        return true;
+    }
+    if (*p != '\0' || nFirst < 1868 || nSecond < 1 || nSecond > 12)
+        return false;
+    nYear = nFirst;
+    nMonth = nSecond;
+    return true;
+}
+
 bool BuildRequest(const RequestTexts& texts, HistoryRequest& request, CalendarDay& today, CString& strError)
 {
     request = HistoryRequest();
@@ -941,7 +1029,7 @@ bool BuildRest(const RequestTexts& texts, HistoryRequest& request, CString& strE
     bool bTechnicalCollege = false;
     int nLevelOutcome = -1;
     if (!ReadLevel(texts.finalLevel, request.nFinalLevel, bTechnicalCollege, nLevelOutcome, strError)
-        || !ReadOutcome(texts.outcome, request.nOutcome, strError)
+        || !ReadOutcome(texts.outcome, request, strError)
         || !ReadChoice(texts.highSchoolCourse, kChoiceLists[LIST_HIGH_SCHOOL], request.nHighSchoolCourse, strError)
         || !ReadChoice(texts.vocationalCourse, kChoiceLists[LIST_VOCATIONAL], request.nVocationalCourse, strError)
         || !ReadChoice(texts.universityCourse, kChoiceLists[LIST_UNIVERSITY], request.nUniversityCourse, strError)

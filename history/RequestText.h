@@ -57,18 +57,28 @@ struct RequestTexts
     std::vector<CountText> counts[3]; // retakes, repeats, months of leave
     std::vector<FlagText> flags;
     // The résumé form's: its calendar, where it starts, "LEVEL=NAME" per
-    // school (a later one for the same level wins) and the heading row.
+    // school (a later one for the same level wins) and the heading row; the
+    // month of leaving ("Y-M" or "M") and why; when each leave began and why,
+    // as the months of leave ("Y-M", "LEVEL=Y-M"); rows the person adds
+    // ("Y-M=TEXT"); 在学中 in place of 見込み.
     NamedText calendar;
     NamedText from;
     std::vector<NamedText> schools;
     bool bHeading = false;
+    NamedText left;
+    NamedText reason;
+    std::vector<CountText> leaveStarts;
+    std::vector<CountText> leaveReasons;
+    std::vector<NamedText> rows;
+    bool bInSchool = false;
 };
 enum { COUNT_RETAKE = 0, COUNT_REPEAT = 1, COUNT_LEAVE = 2 };
 
 // The inputs of a request as kesvar-cli's options name them: --birth,
 // --final, --outcome, --retake, --repeat, --leave, --high-school, --vocational,
 // --university, --path, --option and --today take a value, --ages none;
-// so do the résumé form's --calendar, --from and --school, and --heading.
+// so do the résumé form's --calendar, --from, --school, --left, --reason,
+// --leave-start, --leave-reason and --row, and --heading and --in-school.
 // False when strName is none of them.
 bool IsRequestOption(const CString& strName, bool& bTakesValue);
 // Puts a request option's value (none for --ages) into the texts.
@@ -118,3 +128,15 @@ bool ListValues(const CString& strName, std::vector<CString>& values);
 bool ParseCount(const CString& strText, int& nCount);
 // Months of leave: a whole number from 0 to LEAVE_MONTHS_MAX.
 bool ParseLeaveMonths(const CString& strText, int& nMonths);
+// Months of leave may carry when the leave began: "12@2021-4". The months'
+// part, and the start's (empty without one).
+CString LeaveMonthsPart(const CString& strText);
+CString LeaveStartPart(const CString& strText);
+// A month of the calendar: "2021-4", "2021/4" or "2021年4月"; nYear 0 for a
+// month alone ("4", "4月") where bMonthAlone allows it.
+bool ParseYearMonth(const CString& strText, bool bMonthAlone, int& nYear, int& nMonth);
+
+// The outcome only the résumé form tells apart: the doctoral course left at
+// the end of its standard length without the degree. The history's lines,
+// which have no word for it, show it as leaving in the course's last year.
+extern const char FULL_TERM_OUTCOME[];

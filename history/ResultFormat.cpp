@@ -36,7 +36,7 @@ void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, co
     const bool bCsv = m_style.format == OutputFormat::ResumeCsv;
     m_resumeRows.clear();
     if (pResult) {
-        MakeResumeRows(pResult->lines, Clock::Today(), m_resume, m_resumeRows);
+        MakeResumeRows(*pResult, Clock::Today(), m_resume, m_resumeRows);
     }
     const std::string strNewline = bCsv ? std::string(1, '\0') : std::string(m_style.pszNewline);
     const auto appendField = [&](std::string& strRows, const CString& strField) {

@@ -59,6 +59,7 @@ public:
 
     // The résumé form of the persons from now on; dated by the clock's today.
     void SetResume(const ResumeSettings& resume) { m_resume = resume; }
+    const ResumeSettings& Resume() const { return m_resume; }
 
     // One person of row nRow (0: a person from the command line): the result,
     // or when pResult is null the error (engine text). Returns the number of

@@ -24,6 +24,8 @@ const NamedColumn kNamedColumns[] = {
     { "retake", COLUMN_RETAKE },    { "repeat", COLUMN_REPEAT },
     { "leave", COLUMN_LEAVE },
     { "option", COLUMN_FLAG },
+    { "退学年月", COLUMN_LEFT },    { "退学理由", COLUMN_REASON },
+    { "追加行", COLUMN_ADDED_ROWS },
 };
 
 // What a header says, as offices write it: without spaces and the line
@@ -64,6 +66,13 @@ CString HeaderKey(const CString& strHeader)
     return strKey;
 }
 
+// The résumé form's columns: inputs for it, copied like any other otherwise.
+bool IsResumeColumn(int nKind)
+{
+    return nKind == COLUMN_SCHOOL || nKind == COLUMN_LEFT || nKind == COLUMN_REASON || nKind == COLUMN_LEAVE_START
+        || nKind == COLUMN_LEAVE_REASON || nKind == COLUMN_ADDED_ROWS;
+}
+
 SheetColumn Identify(const CString& strName)
 {
     SheetColumn column;
@@ -87,13 +96,18 @@ SheetColumn Identify(const CString& strName)
         }
     }
     for (int i = 0; i < LEAVE_STAGE_COUNT; ++i) {
-        if (strKey == LEAVE_LABELS[i]) {
-            column.nKind = COLUMN_LEAVE;
+        const CString strLabel = LEAVE_LABELS[i];
+        const int nKind = strKey == strLabel                ? COLUMN_LEAVE
+                        : strKey == strLabel + "開始" ? COLUMN_LEAVE_START
+                        : strKey == strLabel + "理由" ? COLUMN_LEAVE_REASON
+                                                             : COLUMN_COPIED;
+        if (nKind != COLUMN_COPIED) {
+            column.nKind = nKind;
             column.nArgument = FIRST_LEAVE_STAGE + i;
             return column;
         }
     }
-    const int nSchool = FindChoice(SCHOOL_COLUMNS, STAGE_COUNT, strKey);
+    const int nSchool = FindChoice(SCHOOL_COLUMNS, SCHOOL_LEVEL_COUNT, strKey);
     if (nSchool >= 0) {
         column.nKind = COLUMN_SCHOOL;
         column.nArgument = nSchool + 1;
@@ -124,6 +138,11 @@ CString InputName(const SheetColumn& column)
     case COLUMN_LEAVE: return n ? LEAVE_LABELS[n - FIRST_LEAVE_STAGE] : "leave";
     case COLUMN_FLAG: return n == FLAG_BY_LABEL ? "option" : n == FLAG_SHOW_AGE ? SHOW_AGE_LABEL : OPTION_LABELS[n];
     case COLUMN_SCHOOL: return SCHOOL_COLUMNS[n - 1];
+    case COLUMN_LEFT: return "退学年月";
+    case COLUMN_REASON: return "退学理由";
+    case COLUMN_LEAVE_START: return CString(LEAVE_LABELS[n - FIRST_LEAVE_STAGE]) + "開始";
+    case COLUMN_LEAVE_REASON: return CString(LEAVE_LABELS[n - FIRST_LEAVE_STAGE]) + "理由";
+    case COLUMN_ADDED_ROWS: return "追加行";
     default: return CString();
     }
 }
@@ -308,10 +327,12 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
     const std::vector<std::string> results = taken;
     for (size_t i = 0; i < nUsed; ++i) {
         m_columns.push_back(Identify(HeaderText(EngineText(header[i], encoding))));
-        if (m_columns.back().nKind == COLUMN_SCHOOL && !bResume)
+        // Outside the résumé form its columns are copied, never taken for another input.
+        const bool bResumeOnly = IsResumeColumn(m_columns.back().nKind) && !bResume;
+        if (bResumeOnly)
             m_columns.back().nKind = COLUMN_COPIED;
         const SheetColumn& column = m_columns.back();
-        if (column.nKind == COLUMN_COPIED) {
+        if (column.nKind == COLUMN_COPIED && !bResumeOnly) {
             const std::vector<CString> inputs = LookAlikes(column.strName);
             if (!inputs.empty()) {
                 strProblem.Format("列「%s」がどの入力か分かりません(候補: %s)", column.strName.GetString(),
@@ -399,10 +420,14 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         return;
     ++counts.nRead;
     HistoryRequest request;
-    const bool bDone =
-        CheckRecord(fields, problem) && ReadRow(fields, request) && Calculate(request, m_history, m_result);
+    CString strDates;
+    bool bDone = CheckRecord(fields, problem) && ReadRow(fields, request) && Calculate(request, m_history, m_result);
     if (!bDone && m_strError.empty())
         m_strError = m_result.strMessage;
+    if (bDone && m_bResume && !CheckResumeDates(m_result, m_writer.Resume(), strDates)) {
+        bDone = false;
+        m_strError = strDates.GetString();
+    }
     ++(bDone ? counts.nPersons : counts.nErrors);
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
                                            bDone ? &m_result : nullptr, m_strError, strOut);
@@ -500,6 +525,10 @@ NamedText* CPersonJob::SingleText(int nKind)
         return &m_texts.universityCourse;
     case COLUMN_PATH:
         return &m_texts.path;
+    case COLUMN_LEFT:
+        return &m_texts.left;
+    case COLUMN_REASON:
+        return &m_texts.reason;
     default:
         return nullptr;
     }
@@ -556,6 +585,21 @@ void CPersonJob::ReadTexts(const std::vector<std::string>& fields)
         case COLUMN_SCHOOL:
             m_texts.schools.push_back({ column.strName, CString(SCHOOL_LEVEL_NAMES[column.nArgument - 1]) + "="
                                                             + strText });
+            break;
+        case COLUMN_LEAVE_START:
+            m_texts.leaveStarts.push_back({ column.strName, column.nArgument, strText });
+            break;
+        case COLUMN_LEAVE_REASON:
+            m_texts.leaveReasons.push_back({ column.strName, column.nArgument, strText });
+            break;
+        case COLUMN_ADDED_ROWS:
+            // Rows hold spaces: only ';' separates them.
+            for (const char* p = strText.GetString(); *p;) {
+                const size_t nLength = std::strcspn(p, ";");
+                if (!TrimSpaces(CString(p, static_cast<int>(nLength))).IsEmpty())
+                    m_texts.rows.push_back({ column.strName, CString(p, static_cast<int>(nLength)) });
+                p += nLength + (p[nLength] ? 1 : 0);
+            }
             break;
         }
     }

@@ -23,7 +23,14 @@ enum {
     COLUMN_REPEAT,
     COLUMN_LEAVE,      // months of leave, as COLUMN_RETAKE
     COLUMN_FLAG,       // the check box nFlag; FLAG_BY_LABEL: labels
-    COLUMN_SCHOOL,     // the name of the school of the stage in nArgument
+    COLUMN_SCHOOL,     // the name of the school of the level in nArgument (SCHOOL_* + 1)
+    // The résumé form's, as COLUMN_SCHOOL: the month of leaving and why, when
+    // the leave of the stage in nArgument began and why, the rows added.
+    COLUMN_LEFT,
+    COLUMN_REASON,
+    COLUMN_LEAVE_START,
+    COLUMN_LEAVE_REASON,
+    COLUMN_ADDED_ROWS,
 };
 
 struct SheetColumn

@@ -108,10 +108,10 @@ std::string AnswerOf(const CalculationResult& result, const CString& strError, b
     return json.Text();
 }
 
-// The résumé form's rows, and the school levels on the path, whose names
-// the page asks for.
-std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const std::vector<HistoryLine>& lines,
-                           const CString& strError)
+// The résumé form's rows, the school levels on the path, whose names the
+// page asks for, and the names given for levels off the path.
+std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const CalculationResult& result,
+                           const std::vector<CString>& warnings, const CString& strError)
 {
     JsonText json;
     json.BeginObject();
@@ -121,17 +121,24 @@ std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const std::vector
         json.Key("year").String(row.strYear);
         json.Key("month").String(row.strMonth);
         json.Key("text").String(row.strText);
+        json.Key("level");
+        row.nSchool >= 0 ? json.String(SCHOOL_LEVEL_NAMES[row.nSchool]) : json.Null();
+        json.Key("named").Bool(row.bNamed);
         json.EndObject();
     }
     json.EndArray();
     json.Key("levels").BeginArray();
-    bool bOnPath[STAGE_COUNT + 1] = {};
-    for (const HistoryLine& line : lines)
-        if (line.nStage >= 1 && line.nStage <= STAGE_COUNT)
-            bOnPath[line.nStage] = true;
-    for (int n = 1; n <= STAGE_COUNT; ++n)
-        if (bOnPath[n])
-            json.String(SCHOOL_LEVEL_NAMES[n - 1]);
+    bool bOnPath[SCHOOL_LEVEL_COUNT] = {};
+    for (const HistoryLine& line : result.lines)
+        bOnPath[line.nStage == STAGE_HIGH_SCHOOL && result.bTechnicalCollege ? SCHOOL_TECHNICAL_COLLEGE
+                                                                               : line.nStage - 1] = true;
+    for (int i = 0; i < SCHOOL_LEVEL_COUNT; ++i)
+        if (bOnPath[i])
+            json.String(SCHOOL_LEVEL_NAMES[i]);
+    json.EndArray();
+    json.Key("warnings").BeginArray();
+    for (const CString& strWarning : warnings)
+        json.String(strWarning);
     json.EndArray();
     json.Key("error");
     strError.IsEmpty() ? json.Null() : json.String(strError);
@@ -289,13 +296,14 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarCalculate(const char* pArgs, int nLength)
 }
 
 // The résumé form of one calculation, from kesvar-cli's options as for
-// KesvarCalculate, --calendar, --from, --school and --heading included.
+// KesvarCalculate, the résumé form's own included.
 EMSCRIPTEN_KEEPALIVE const char* KesvarResume(const char* pArgs, int nLength)
 {
     RequestTexts texts;
     CString strError;
     CalculationResult result;
     std::vector<ResumeRow> rows;
+    std::vector<CString> warnings;
     if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
         HistoryRequest request;
         CalendarDay today;
@@ -303,13 +311,16 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarResume(const char* pArgs, int nLength)
         if (BuildRequest(texts, request, today, strError) && BuildResumeSettings(texts, settings, strError)) {
             UseToday(today);
             CHistoryData history;
-            if (Calculate(request, history, result))
-                MakeResumeRows(result.lines, Clock::Today(), settings, rows);
-            else
+            if (!Calculate(request, history, result)) {
                 strError = result.strMessage.c_str();
+            } else {
+                UnusedSchoolNames(result, settings, warnings);
+                if (CheckResumeDates(result, settings, strError))
+                    MakeResumeRows(result, Clock::Today(), settings, rows);
+            }
         }
     }
-    g_strAnswer = ResumeAnswerOf(rows, result.lines, strError);
+    g_strAnswer = ResumeAnswerOf(rows, result, warnings, strError);
     return g_strAnswer.c_str();
 }
 

@@ -12,7 +12,15 @@ const Kesvar = (() => {
     ["birth", "--birth"], ["final", "--final"], ["outcome", "--outcome"],
     ["highSchool", "--high-school"], ["vocational", "--vocational"], ["university", "--university"],
     ["path", "--path"], ["today", "--today"], ["calendar", "--calendar"], ["from", "--from"],
+    ["left", "--left"], ["reason", "--reason"],
   ]);
+  // Texts by stage, as { "大学": "…" }: the option and how the object is written.
+  const LEVEL_TEXTS = new Map([
+    ["schools", { option: "--school", form: '段階ごとの学校名を { "高校": "…" } の形で' }],
+    ["leaveStart", { option: "--leave-start", form: '段階ごとの年月を { "大学": "2021-4" } の形で' }],
+    ["leaveReason", { option: "--leave-reason", form: '段階ごとの理由を { "大学": "語学留学" } の形で' }],
+  ]);
+  const SWITCHES = new Map([["ages", "--ages"], ["heading", "--heading"], ["inSchool", "--in-school"]]);
   // Numbers by stage: the option, how the object is written and the range,
   // for the messages.
   const COUNTS = new Map([
@@ -58,18 +66,21 @@ const Kesvar = (() => {
           return { error: "options: 項目名(文字列)の配列を指定してください" };
         }
         for (const label of value) args.push("--option", label);
-      } else if (key === "ages") {
-        if (typeof value !== "boolean") return { error: "ages: true か false を指定してください" };
-        if (value) args.push("--ages");
-      } else if (key === "heading") {
-        if (typeof value !== "boolean") return { error: "heading: true か false を指定してください" };
-        if (value) args.push("--heading");
-      } else if (key === "schools") {
-        if (!isRecord(value)) return { error: `${key}: 段階ごとの学校名を { "高校": "…" } の形で指定してください` };
-        for (const [level, name] of Object.entries(value)) {
-          if (typeof name !== "string") return { error: `${key}.${level}: 文字列を指定してください` };
-          args.push("--school", `${level}=${name}`);
+      } else if (SWITCHES.has(key)) {
+        if (typeof value !== "boolean") return { error: `${key}: true か false を指定してください` };
+        if (value) args.push(SWITCHES.get(key));
+      } else if (LEVEL_TEXTS.has(key)) {
+        const { option, form } = LEVEL_TEXTS.get(key);
+        if (!isRecord(value)) return { error: `${key}: ${form}指定してください` };
+        for (const [level, text] of Object.entries(value)) {
+          if (typeof text !== "string") return { error: `${key}.${level}: 文字列を指定してください` };
+          args.push(option, `${level}=${text}`);
         }
+      } else if (key === "rows") {
+        if (!Array.isArray(value) || !value.every((row) => typeof row === "string")) {
+          return { error: "rows: 「年-月=内容」の文字列の配列を指定してください" };
+        }
+        for (const row of value) args.push("--row", row);
       } else {
         return { error: `不明な項目です: ${key}` };
       }
@@ -533,7 +544,11 @@ window.Kesvar = Kesvar;
 (() => {
   const STORAGE_KEY = "kesvar.resume";
   const $ = (id) => document.getElementById(id);
-  const LEVELS = ["小学校", "中学校", "高校", "短大", "専門学校", "大学", "修士課程", "博士課程"];
+  const LEVELS = ["小学校", "中学校", "高校", "高専", "短大", "専門学校", "大学", "修士課程", "博士課程"];
+  const COMPULSORY = ["小学校", "中学校"];
+  // The levels of the history's leave months, and how a field names each.
+  const LEAVE_LEVELS = [["高校/高専", "高校"], ["短大", "短大"], ["専門学校", "専門"], ["大学", "大学"],
+    ["大学院修士", "修士"], ["大学院博士", "博士"]];
   const PLACEHOLDERS = { 高校: "例: 東京都立○○高等学校", 大学: "例: ○○大学　経済学部　経済学科" };
 
   let request = null;
@@ -547,13 +562,74 @@ window.Kesvar = Kesvar;
     }
     return {
       calendar: $("resume-calendar").value, from: $("resume-from").value,
-      heading: $("resume-heading").checked, schools,
+      heading: $("resume-heading").checked, inSchool: $("resume-in-school").checked,
+      left: $("resume-left").value, reason: $("resume-reason").value, schools,
+      leaveStart: leaveTexts("start"), leaveReason: leaveTexts("reason"),
     };
+  }
+
+  // The start or the reason of each leave, by level, as typed.
+  function leaveTexts(kind) {
+    const texts = {};
+    for (const [level] of LEAVE_LEVELS) {
+      const value = $(`leave-${kind}-${level}`).value;
+      if (value) texts[level] = value;
+    }
+    return texts;
+  }
+
+  // A leave's start and reason, shown while the history has months of that leave.
+  function buildLeaveFields() {
+    for (const [level, label] of LEAVE_LEVELS) {
+      const field = Object.assign(document.createElement("div"), { className: "row resume-leave" });
+      field.dataset.level = level;
+      for (const [kind, text, placeholder, size] of [["start", `${label}休学の開始`, "例: 2021-4", 7],
+        ["reason", "理由", "例: 語学留学", 50]]) {
+        const id = `leave-${kind}-${level}`;
+        const input = Object.assign(document.createElement("input"), { id, type: "text", maxLength: size, placeholder });
+        field.append(Object.assign(document.createElement("label"), { htmlFor: id, textContent: text }), input);
+      }
+      $("resume-leaves").append(field);
+    }
+  }
+
+  // The rows added, as typed: [{ month, text }].
+  function addedRows() {
+    return [...document.querySelectorAll("#resume-added li")].map((item) => ({
+      month: item.querySelector(".added-month").value, text: item.querySelector(".added-text").value,
+    }));
+  }
+
+  // A row half typed is left out until both its month and its text are there.
+  const rowOptions = () => addedRows().filter((row) => row.month.trim() && row.text.trim())
+    .map((row) => `${row.month}=${row.text}`);
+
+  function addRowField(row = { month: "", text: "" }) {
+    const item = document.createElement("li");
+    const month = Object.assign(document.createElement("input"), {
+      className: "added-month", type: "text", inputMode: "numeric", maxLength: 7, placeholder: "例: 2019-9",
+      value: row.month,
+    });
+    month.setAttribute("aria-label", "年月");
+    const text = Object.assign(document.createElement("input"), {
+      className: "added-text", type: "text", maxLength: 100, placeholder: "例: 米国○○大学に語学留学", value: row.text,
+    });
+    text.setAttribute("aria-label", "内容");
+    const remove = Object.assign(document.createElement("button"), { type: "button", textContent: "削除" });
+    remove.addEventListener("click", () => {
+      item.remove();
+      onChange();
+    });
+    item.append(month, text, remove);
+    $("resume-added").append(item);
+    return month;
   }
 
   function save() {
     try {
-      localStorage.setItem(STORAGE_KEY, JSON.stringify({ ...settings(), print: $("resume-print").checked }));
+      localStorage.setItem(STORAGE_KEY, JSON.stringify({
+        ...settings(), added: addedRows(), fullTerm: $("resume-full-term").checked, print: $("resume-print").checked,
+      }));
     } catch {
       // Storage may be switched off; the view works without it.
     }
@@ -572,6 +648,22 @@ window.Kesvar = Kesvar;
       if ([...select.options].some((option) => option.value === state[key])) select.value = state[key];
     }
     if (typeof state.heading === "boolean") $("resume-heading").checked = state.heading;
+    if (typeof state.inSchool === "boolean") $("resume-in-school").checked = state.inSchool;
+    if (typeof state.fullTerm === "boolean") $("resume-full-term").checked = state.fullTerm;
+    for (const kind of ["start", "reason"]) {
+      const texts = state[kind === "start" ? "leaveStart" : "leaveReason"];
+      for (const [level] of LEAVE_LEVELS) {
+        if (typeof texts?.[level] === "string") $(`leave-${kind}-${level}`).value = texts[level];
+      }
+    }
+    for (const key of ["left", "reason"]) {
+      if (typeof state[key] === "string") $(`resume-${key}`).value = state[key];
+    }
+    if (Array.isArray(state.added)) {
+      for (const row of state.added) {
+        if (typeof row?.month === "string" && typeof row?.text === "string") addRowField(row);
+      }
+    }
     if (typeof state.print === "boolean") $("resume-print").checked = state.print;
     for (const level of LEVELS) {
       const name = state.schools?.[level];
@@ -603,12 +695,23 @@ window.Kesvar = Kesvar;
     body.replaceChildren(...rows.map((row) => {
       const line = document.createElement("tr");
       line.append(cell("td", row.year), cell("td", row.month), cell("td", row.text));
-      if (!row.year) line.className = "resume-heading-row";
+      if (!row.year && !row.level) line.className = "resume-heading-row";
+      // A school written as its kind wants its name: the row leads to the field.
+      if (row.level && !row.named) {
+        line.classList.add("resume-unnamed");
+        line.title = `${row.level}名を入れると学校名で書きます`;
+        line.addEventListener("click", () => $(`school-${row.level}`).focus());
+      }
+      // A withdrawal of the year alone wants its month (中退・除籍の年月).
+      if (row.year && !row.month) line.classList.add("resume-no-month");
       return line;
     }));
-    // Names of schools off the path are kept, out of sight and out of reach.
+    // Names of schools off the path are kept, out of sight and out of reach;
+    // so are those of compulsory schools the column does not show.
+    const shown = new Set(rows.map((row) => row.level));
     for (const field of document.querySelectorAll(".resume-school")) {
-      field.hidden = !answer.levels.includes(field.dataset.level);
+      const level = field.dataset.level;
+      field.hidden = !answer.levels.includes(level) || (COMPULSORY.includes(level) && !shown.has(level));
       field.querySelector("input").disabled = field.hidden;
     }
     $("resume-error").hidden = answer.error === null;
@@ -617,7 +720,22 @@ window.Kesvar = Kesvar;
   }
 
   function update() {
-    if (request) show(Kesvar.resume({ ...request, ...settings() }));
+    if (!request) return;
+    // Fields of what the history does not hold are out of sight; they keep their values.
+    for (const field of document.querySelectorAll(".resume-leave")) {
+      field.hidden = !(request.leave?.[field.dataset.level] > 0);
+      for (const input of field.querySelectorAll("input")) input.disabled = field.hidden;
+    }
+    const doctor = request.final === "大学院博士";
+    $("resume-full-term").disabled = !doctor;
+    const wanted = { ...request, ...settings(), rows: rowOptions() };
+    if (doctor && $("resume-full-term").checked) wanted.outcome = "単位取得満期退学";
+    for (const kind of ["leaveStart", "leaveReason"]) {
+      for (const level of Object.keys(wanted[kind])) {
+        if (!(request.leave?.[level] > 0)) delete wanted[kind][level];
+      }
+    }
+    show(Kesvar.resume(wanted));
   }
 
   const asRows = () => rows.map((row) => `${row.year}\t${row.month}\t${row.text}`).join("\n") + "\n";
@@ -644,6 +762,8 @@ window.Kesvar = Kesvar;
   function summarise() {
     const parts = [$("resume-calendar").value, $("resume-from").selectedOptions[0].textContent];
     if ($("resume-heading").checked) parts.push("見出しあり");
+    if ($("resume-in-school").checked) parts.push("在学中");
+    if (rowOptions().length) parts.push(`加えた行${rowOptions().length}`);
     if ($("resume-print").checked) parts.push("印刷はこの形");
     $("resume-summary").textContent = parts.join("・");
   }
@@ -656,13 +776,16 @@ window.Kesvar = Kesvar;
   }
 
   buildNameFields();
+  buildLeaveFields();
   restore();
   summarise();
   // As the other sections: folded on a phone unless set, open on a wide screen.
   const wide = matchMedia("(min-width: 700px)");
-  const changed = () => $("resume-calendar").value !== "西暦" || $("resume-from").value !== "小学校"
-    || !$("resume-heading").checked || $("resume-print").checked
-    || [...document.querySelectorAll(".resume-school input")].some((input) => input.value);
+  const changed = () => $("resume-calendar").value !== "西暦" || $("resume-from").value !== "中学校卒業"
+    || !$("resume-heading").checked || $("resume-print").checked || $("resume-in-school").checked
+    || $("resume-full-term").checked
+    || [...document.querySelectorAll(".resume-school input, #resume-leaving input, .resume-leave input, #resume-added input")]
+      .some((input) => input.value);
   const openSection = () => { $("resume").open = wide.matches || changed(); };
   openSection();
   wide.addEventListener("change", openSection);
@@ -676,6 +799,10 @@ window.Kesvar = Kesvar;
   });
   $("resume-settings").addEventListener("input", onChange);
   $("resume-settings").addEventListener("change", onChange);
+  $("resume-add-row").addEventListener("click", () => {
+    addRowField().focus();
+    onChange();
+  });
   $("resume-copy-rows").addEventListener("click", () => copy(asRows(), "タブ区切りの行をコピーしました。"));
   $("resume-copy-lines").addEventListener("click", () => copy(asLines(), "行をコピーしました。"));
 })();

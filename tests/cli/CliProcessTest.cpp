@@ -175,11 +175,12 @@ TEST_F(KesvarCliTest, OnePersonAsTheResumeForm)
         // A student in the last year: --today decides what is still expected.
         { { "--birth", "2004-06-01", "--final", U8(u8"修士"), "--format", "resume", "--from",
             U8(u8"最終学歴"), "--today", "2026-12-15" },
-          Lines({ u8"2023\t4\t大学入学", u8"2027\t3\t大学卒業見込み" }) },
+          Lines({ u8"2023\t4\t大学　入学", u8"2027\t3\t大学　卒業見込み" }) },
         { { "--birth", "2004-06-01", "--final", U8(u8"修士"), "--format", "resume", "--from",
             U8(u8"中学校卒業"), "--today", "2027-04-01" },
-          Lines({ u8"2020\t3\t中学校卒業", u8"2020\t4\t高校入学", u8"2023\t3\t高校卒業", u8"2023\t4\t大学入学",
-                  u8"2027\t3\t大学卒業", u8"2027\t4\t大学院入学", u8"2029\t3\t大学院修士修了見込み" }) },
+          Lines({ u8"2020\t3\t中学校　卒業", u8"2020\t4\t高等学校　入学", u8"2023\t3\t高等学校　卒業",
+                  u8"2023\t4\t大学　入学", u8"2027\t3\t大学　卒業", u8"2027\t4\t大学院　修士課程　入学",
+                  u8"2029\t3\t大学院　修士課程　修了見込み" }) },
         { { "--birth", "1980-01-01", "--format", "resume-csv", "--from", U8(u8"最終学歴"), "--school",
             U8(u8"大学=Ａ大学,経済学部") },
           U8(u8"\uFEFF年,月,学歴,エラー\r\n1998,4,\"Ａ大学,経済学部　入学\",\r\n"
@@ -215,8 +216,8 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                              u8"山田　太郎,1980-01-01,大学,卒業,東京都立○○高等学校,\"○○大学,経済学部\",平成14,3,\"○○大学,経済学部　卒業\",\r\n"
                              u8"佐藤,1980-02-30,大学,卒業,,,,,,生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
                              u8"昭和55年1月1日、S55.1.1)\r\n"
-                             u8"鈴木,2008-06-01,高校,卒業,,,令和6,4,高校入学,\r\n"
-                             u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高校卒業見込み,\r\n"));
+                             u8"鈴木,2008-06-01,高校,卒業,,,令和6,4,高等学校　入学,\r\n"
+                             u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高等学校　卒業見込み,\r\n"));
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 高校名←高校名, "
                                   u8"大学名←大学名; 使わない列: 氏名",
                                   u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
@@ -230,7 +231,58 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                                    u8"2002\t3\t○○大学,経済学部　卒業", u8"", u8"3行目 佐藤",
                                    u8"生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
                                    u8"昭和55年1月1日、S55.1.1)",
-                                   u8"", u8"4行目 鈴木", u8"2024\t4\t高校入学", u8"2027\t3\t高校卒業見込み", u8"" }));
+                                   u8"", u8"4行目 鈴木", u8"2024\t4\t高等学校　入学", u8"2027\t3\t高等学校　卒業見込み",
+                                   u8"" }));
+}
+
+// The doctoral entry, a dated withdrawal with its reason, a leave with its
+// start, an added row, and a name for a level off the path on standard error.
+TEST_F(KesvarCliTest, OnePersonWithTheResumeFormsOwnRows)
+{
+    const CliRun run = Run({ "--birth", "1980-01-01", "--final", U8(u8"博士"), "--outcome", U8(u8"2年目に中退"),
+                             "--left", "2006-9", "--reason", U8(u8"一身上の都合"), "--leave", U8(u8"修士=6@2003-4"),
+                             "--leave-reason", U8(u8"修士=病気療養"), "--row", U8(u8"2002-9=米国○○大学で在外研究"),
+                             "--school", U8(u8"短大=○○短期大学"), "--from", U8(u8"最終学歴から"), "--calendar",
+                             U8(u8"和暦"), "--format", "resume", "--today", "2026-12-15" });
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, Lines({ u8"平成14\t4\t大学院　修士課程　入学", u8"平成14\t9\t米国○○大学で在外研究",
+                                  u8"平成15\t4\t大学院　修士課程　病気療養のため休学",
+                                  u8"平成15\t10\t大学院　修士課程　復学", u8"平成16\t9\t大学院　修士課程　修了",
+                                  u8"平成17\t4\t大学院　博士課程　進学",
+                                  u8"平成18\t9\t大学院　博士課程　一身上の都合により中途退学" }));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: --school「短大=○○短期大学」: 学歴に短大がないため使いません" }));
+
+    const CliRun wrong = Run({ "--birth", "1980-01-01", "--outcome", U8(u8"3年目に中退"), "--left", "2002-9",
+                               "--format", "resume" });
+    EXPECT_EQ(wrong.nStatus, 2);
+    EXPECT_EQ(wrong.strOut, "");
+    EXPECT_NE(wrong.strErr.find(U8(u8"--left「2002-9」")), std::string::npos) << wrong.strErr;
+}
+
+TEST_F(KesvarCliTest, SheetWithTheResumeFormsColumns)
+{
+    m_scratch.Write("sheet.csv", U8(u8"氏名,生年月日,最終学歴,状態,高専名,退学年月,退学理由,大学休学,大学休学開始,"
+                                    u8"大学休学理由,追加行\r\n"
+                                    u8"山田,1990-01-01,高専,4年目に中退,○○工業高等専門学校,2008-7,家庭の事情,,,,\r\n"
+                                    u8"佐藤,1980-01-01,博士,単位取得満期退学,,,,12,1999-4,語学留学,"
+                                    u8"1999-4=英国○○大学に留学;2009-4=○○大学 研究生\r\n"
+                                    u8"鈴木,1980-01-01,大学,卒業,,,,12,2005-4,,\r\n"));
+    const CliRun run = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from",
+                             U8(u8"最終学歴の一つ前から"), "--today", "2026-12-15", "--jobs", "2" });
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, Lines({ u8"2行目 山田", u8"2005\t3\t中学校　卒業", u8"2005\t4\t○○工業高等専門学校　入学",
+                                  u8"2008\t3\t○○工業高等専門学校　第3学年修了",
+                                  u8"2008\t7\t○○工業高等専門学校　家庭の事情により中途退学", u8"",
+                                  u8"3行目 佐藤", u8"1998\t4\t大学　入学", u8"1999\t4\t大学　語学留学のため休学",
+                                  u8"1999\t4\t英国○○大学に留学", u8"2000\t4\t大学　復学", u8"2003\t3\t大学　卒業",
+                                  u8"2003\t4\t大学院　修士課程　入学", u8"2005\t3\t大学院　修士課程　修了",
+                                  u8"2005\t4\t大学院　博士課程　進学", u8"2008\t3\t大学院　博士課程　単位取得満期退学",
+                                  u8"2009\t4\t○○大学 研究生", u8"", u8"4行目 鈴木",
+                                  u8"大学休学開始「2005-4」: その学校の在学中の年月ではありません", u8"" }));
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 高専名←高専名, "
+                                  u8"退学年月←退学年月, 退学理由←退学理由, 大学休学←大学休学, "
+                                  u8"大学休学開始←大学休学開始, 大学休学理由←大学休学理由, 追加行←追加行; 使わない列: 氏名",
+                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴14行、エラー1件" }));
 }
 
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
