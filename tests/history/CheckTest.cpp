@@ -1,0 +1,192 @@
+// The check from stated rows back to inputs: what each kind of explanation
+// reads as, and round trips over random requests, whose rows must always be
+// explained by a request whose history has them.
+#include "Calculation.h"
+#include "Check.h"
+#include "FixedToday.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+namespace {
+
+HistoryRequest Birth(int nYear, int nMonth, int nDay)
+{
+    HistoryRequest birth;
+    birth.nBirthYear = nYear;
+    birth.nBirthMonth = nMonth;
+    birth.nBirthDay = nDay;
+    return birth;
+}
+
+std::vector<StatedRow> Rows(const std::vector<std::string>& texts)
+{
+    std::vector<StatedRow> rows;
+    for (const std::string& text : texts) {
+        StatedRow row;
+        EXPECT_TRUE(ReadStatedRow(text.c_str(), row)) << text;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Whether the request's history holds the row, by its records.
+bool HistoryHas(const HistoryRequest& request, const StatedRow& row)
+{
+    CHistoryData history;
+    CalculationResult result;
+    if (!Calculate(request, history, result))
+        return false;
+    for (const HistoryLine& line : result.lines) {
+        const bool bEvent = line.nEvent == row.nEvent
+            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
+        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
+        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth)
+            return true;
+    }
+    return false;
+}
+
+void ExpectReproduced(const CheckResult& result, const std::vector<StatedRow>& rows, const std::string& strCase)
+{
+    ASSERT_FALSE(result.explanations.empty()) << strCase;
+    for (const CheckExplanation& explanation : result.explanations)
+        for (const StatedRow& row : rows)
+            EXPECT_TRUE(HistoryHas(explanation.request, row))
+                << strCase << ": " << explanation.strText.GetString() << " / " << row.strText.GetString();
+}
+
+std::string Text(const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    std::string strOut;
+    AppendCheckText(rows, result, "\n", strOut);
+    return strOut;
+}
+
+} // namespace
+
+TEST(StatedRowsTest, ReadsShortFormalAndTabbedForms)
+{
+    const struct
+    {
+        const char* pszText;
+        int nYear, nMonth, nStage, nEvent, nTransferYear, nSchool;
+    } cases[] = {
+        { "2006-3 大学卒業", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "2006年3月　○○大学　経済学部　卒業", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "平成18\t3\t○○大学　経済学部　卒業見込み", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "令和元\t\t○○大学　中途退学", 2019, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+        { "H1/4 東京都立○○高等学校　入学", 1989, 4, STAGE_HIGH_SCHOOL, EVENT_ENTRY, 0, STATED_SCHOOL_HIGH_SCHOOL },
+        { "昭和64年1月 ○○中学校 卒業", 1989, 1, STAGE_JUNIOR_HIGH, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "2000/4 ○○大学 工学部 3年次編入学", 2000, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, 3, STATED_SCHOOL_ANY },
+        { "西暦 2000年(平成 12年) 4月　大学3年編入", 2000, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, 3,
+          STATED_SCHOOL_ANY },
+        { "1998年3月 ○○工業高等専門学校 卒業", 1998, 3, STAGE_HIGH_SCHOOL, EVENT_GRADUATION, 0,
+          STATED_SCHOOL_TECHNICAL_COLLEGE },
+        { "1998 3 高等教育課程修了", 1998, 3, STAGE_HIGH_SCHOOL, EVENT_UPPER_SECONDARY, 0,
+          STATED_SCHOOL_TECHNICAL_COLLEGE },
+        { "2004年4月 ○○大学大学院 修士課程 入学", 2004, 4, STAGE_MASTER, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2004-4 大学院入学", 2004, 4, STAGE_MASTER, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2006-4 ○○大学大学院 博士課程 進学", 2006, 4, STAGE_DOCTOR, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2006-4 大学院博士", 2006, 4, STAGE_DOCTOR, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2009-3 大学院博士課程 単位取得満期退学", 2009, 3, STAGE_DOCTOR, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+        { "2000-3 ○○短期大学 卒業", 2000, 3, STAGE_JUNIOR_COLLEGE, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "２０００年３月 ○○専門学校 除籍", 2000, 3, STAGE_VOCATIONAL, EVENT_STRUCK_OFF, 0, STATED_SCHOOL_ANY },
+        { "2001 大学中退", 2001, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+    };
+    for (const auto& c : cases) {
+        StatedRow row;
+        ASSERT_TRUE(ReadStatedRow(c.pszText, row)) << c.pszText;
+        EXPECT_EQ(row.nYear, c.nYear) << c.pszText;
+        EXPECT_EQ(row.nMonth, c.nMonth) << c.pszText;
+        EXPECT_EQ(row.nStage, c.nStage) << c.pszText;
+        EXPECT_EQ(row.nEvent, c.nEvent) << c.pszText;
+        EXPECT_EQ(row.nTransferYear, c.nTransferYear) << c.pszText;
+        EXPECT_EQ(row.nSchool, c.nSchool) << c.pszText;
+    }
+    for (const char* pszText : { "", "学歴", "大学卒業", "2006-13 大学卒業", "2006-3 卒業", "06-3 大学卒業" }) {
+        StatedRow row;
+        EXPECT_FALSE(ReadStatedRow(pszText, row)) << pszText;
+    }
+}
+
+TEST(StatedRowsTest, ReadsLinesSkippingTheHeadingAndKeepingWhatItCannotRead)
+{
+    std::vector<StatedRow> rows;
+    std::vector<CString> unread;
+    ReadStatedRows("\t\t学歴\r\n平成10\t3\t○○高等学校　卒業\r\n\r\n職歴なし\n2002-3 大学卒業", rows, unread);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].nYear, 1998);
+    EXPECT_EQ(rows[1].nStage, STAGE_UNIVERSITY);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0], "職歴なし");
+}
+
+TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        std::vector<std::string> rows;
+        std::vector<std::string> explanations; // the simplest, then those as simple
+    } cases[] = {
+        { { "1998-3 高校卒業", "1998-4 大学入学", "2002-3 大学卒業" }, { "浪人・留年・休学なし" } },
+        { { "1998-3 高校卒業", "1999-4 大学入学", "2003-3 大学卒業" }, { "大学浪人1年" } },
+        { { "1992-3 小学校卒業", "1993-4 中学校入学" }, { "中学浪人1年" } },
+        { { "1995-3 中学校卒業", "1996-4 高校入学" }, { "高校浪人1年" } },
+        { { "1995-4 高校入学", "1999-3 高校卒業" },
+          { "高校留年1年（または休学12か月）", "高校・高専は4年制(夜間、通信)" } },
+        { { "1998-3 高校卒業", "1999-4 大学入学", "2004-3 大学卒業" },
+          { "大学浪人1年、大学留年1年（または休学12か月）", "大学は5年制(夜間)、大学浪人1年" } },
+        { { "1998-3 高校卒業", "2003-3 大学卒業" }, { "大学浪人1年", "大学留年1年（または休学12か月）" } },
+        { { "1998-4 大学入学", "2002-9 大学卒業" }, { "大学は半年留年した", "大学休学6か月" } },
+        { { "1998-10 大学入学", "2002-9 大学卒業" }, { "大学は秋季入学" } },
+        { { "1998-3 高校卒業", "2002-9 大学卒業" },
+          { "大学は秋季入学", "大学は半年留年した", "大学休学6か月" } },
+        { { "1998-4 大学入学", "2002-3 大学卒業", "2002-10 大学院入学", "2004-9 大学院修士修了" },
+          { "大学院は秋季入学" } },
+        { { "1998-4 大学入学", "2002-3 大学卒業", "2002-4 大学院入学", "2004-9 大学院修士修了" },
+          { "修士休学6か月" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
+          { "短大から大学3年次へ編入" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学入学", "2004-3 大学卒業" },
+          { "編入せず短大から大学へ進学" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
+          { "高専から大学3年次へ編入" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学2年次編入学", "2003-3 大学卒業" },
+          { "高専から大学2年次へ編入" } },
+        { { "1998-4 専門学校入学", "2000-3 専門学校卒業", "2000-4 大学入学" }, { "専門学校から大学へ進学" } },
+        { { "1995-4 高専入学", "2002-3 高専卒業", "2002-4 大学院入学" },
+          { "高専専攻科から大学院へ進学、高校・高専は7年制(高専+専攻科)" } },
+        { { "2002-4 大学院入学", "2004-3 大学院修士修了", "2007-3 大学院博士修了" }, { "浪人・留年・休学なし" } },
+        { { "2002-4 大学院入学", "2004-3 大学院修士修了", "2008-3 大学院博士修了" },
+          { "博士浪人1年", "博士留年1年（または休学12か月）" } },
+        { { "2002-3 大学卒業", "2006-3 大学院博士修了" }, { "大学院がいきなり博士課程で4年制" } },
+        { { "2002-4 大学院入学", "2003-3 大学院修士修了" }, { "修士課程1年短縮" } },
+        { { "1998-3 高校卒業", "2001-3 大学卒業", "2001-4 大学院入学" }, { "大学最終学年を飛び越えて大学院へ" } },
+        { { "1995-4 高校入学", "1997-3 高校卒業" }, { "高校最終学年を飛び越えて大学へ" } },
+        { { "1986-4 小学校入学", "1991-3 小学校卒業" }, { "小学校で上級学年に編入した" } },
+        { { "1998-4 大学入学", "2000 大学中退" }, { "浪人・留年・休学なし" } },
+        { { "1995-4 高専入学", "1998-3 高等教育課程修了", "1999 高専中退" }, { "浪人・留年・休学なし" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        const std::string strCase = c.explanations.front();
+        EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_FITS)
+            << strCase << "\n" << Text(rows, result);
+        ExpectReproduced(result, rows, strCase);
+        std::vector<std::string> texts;
+        for (const CheckExplanation& explanation : result.explanations)
+            texts.push_back(explanation.strText.GetString());
+        std::sort(texts.begin(), texts.end());
+        std::vector<std::string> expected = c.explanations;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(texts, expected) << Text(rows, result);
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+    }
+}
