@@ -37,10 +37,11 @@ const int kAdvancedCoursePath = 7;
 struct Shape
 {
     int nFinal = STAGE_UNIVERSITY;
+    int nStatedFinal = STAGE_UNIVERSITY; // the last school the rows name
+    int nStatedSchool = STATED_SCHOOL_ANY; // the school of stage 3 they name
     int nEnd = END_COMPLETED;
     int nPath = kPlainPath;
     int nHighSchoolCourse = DEFAULT_HIGH_SCHOOL_COURSE;
-    int nVocationalCourse = DEFAULT_VOCATIONAL_COURSE;
     int nUniversityCourse = DEFAULT_UNIVERSITY_COURSE;
     bool bAutumn = false;
     bool bHalfYear = false;
@@ -50,17 +51,24 @@ struct Shape
     int nFirstLeaveYear = 1;           // of a final stage left early
 };
 
-enum { SLOT_RETAKE, SLOT_REPEAT, SLOT_LEAVE_YEAR, SLOT_LATE_LEAVE_YEAR, SLOT_SHORTEN };
+enum { SLOT_RETAKE, SLOT_REPEAT, SLOT_LEAVE_YEAR, SLOT_LATE_LEAVE_YEAR, SLOT_SHORTEN, SLOT_COURSE };
 
-// Where a year may be added (or taken) between rows.
+// Where years may be added (or taken off) between rows.
 struct Slot
 {
     int nPoint;
     int nKind;
     int nStage;
-    int nCapacity; // years
+    int nCapacity; // years it may add
     int nCost;     // months per year
+    int nBack;     // years it may take off
 };
+
+// Whole years a course of the list may be longer or shorter than the plain
+// one: 専門学校 of 1 to 4 years, 大学 of 4, 5 or 6.
+const int kVocationalLonger = 2;
+const int kVocationalShorter = 1;
+const int kUniversityLonger = 2;
 
 // A stated row against one shape's history.
 struct Placed
@@ -75,6 +83,7 @@ struct Counts
     int nRetake[STAGE_COUNT] = {};
     int nRepeat[STAGE_COUNT] = {};
     bool bShorten[STAGE_COUNT] = {};
+    int nCourseYears[STAGE_COUNT] = {}; // beyond the plain course
     int nLeaveYear = 0;
     // A year put on one slot that another slot of its interval would carry
     // as well: the alternatives the rows cannot tell apart.
@@ -200,8 +209,10 @@ HistoryRequest MakeRequest(const HistoryRequest& birth, const Shape& shape, cons
     const bool bLeft = shape.nEnd == END_DROPPED_OUT || shape.nEnd == END_STRUCK_OFF;
     request.nOutcome = OutcomeIndex(shape.nEnd, bLeft ? shape.nFirstLeaveYear + counts.nLeaveYear : 0);
     request.nHighSchoolCourse = shape.nHighSchoolCourse;
-    request.nVocationalCourse = shape.nVocationalCourse;
-    request.nUniversityCourse = shape.nUniversityCourse;
+    request.nVocationalCourse = DEFAULT_VOCATIONAL_COURSE + counts.nCourseYears[STAGE_VOCATIONAL - 1];
+    request.nUniversityCourse = shape.nUniversityCourse == DEFAULT_UNIVERSITY_COURSE
+        ? DEFAULT_UNIVERSITY_COURSE + counts.nCourseYears[STAGE_UNIVERSITY - 1]
+        : shape.nUniversityCourse;
     request.nPath = shape.nPath;
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         request.nRetakeYears[n - 1] = counts.nRetake[n - 1];
@@ -223,14 +234,16 @@ int ShapeCost(const Shape& shape)
     const int nHighSchool = HIGH_SCHOOL_COURSE_MONTHS[shape.nHighSchoolCourse];
     int nCost = nHighSchool
         - (IsTechnicalCollegeCourse(shape.nHighSchoolCourse) ? kPlainTechnicalCollegeMonths : kPlainHighSchoolMonths);
-    nCost += std::abs(VOCATIONAL_COURSE_MONTHS[shape.nVocationalCourse]
-                      - VOCATIONAL_COURSE_MONTHS[DEFAULT_VOCATIONAL_COURSE]);
     nCost += std::abs(UNIVERSITY_COURSE_MONTHS[shape.nUniversityCourse]
                       - UNIVERSITY_COURSE_MONTHS[DEFAULT_UNIVERSITY_COURSE]);
     nCost += kTermMonths * (shape.bAutumn + shape.bHalfYear + shape.bGraduateAutumn);
     for (bool bHalf : shape.bHalfLeave)
         nCost += bHalf ? kTermMonths : 0;
-    return nCost;
+    // A graduate school or technical college the rows do not name costs a
+    // month, so that the schools they name win a tie.
+    const bool bUnnamedCollege = IsTechnicalCollegeCourse(shape.nHighSchoolCourse)
+        && shape.nStatedSchool != STATED_SCHOOL_TECHNICAL_COLLEGE;
+    return nCost + (shape.nFinal > shape.nStatedFinal ? 1 : 0) + (bUnnamedCollege ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -243,6 +256,7 @@ struct RowFacts
     int nSchool = STATED_SCHOOL_ANY; // of stage 3
     bool bEnds[4] = {};              // of the final stage, by END_*
     int nTransferYear = -1;          // of a transfer into the university; 0 when not given
+    bool bUniversityEntry = false;   // an ordinary entry into the university
     int nFinal = 0;
     // Months of the rows at the university and graduate school, 0 where none.
     int nUniversityEntryMonth = 0;
@@ -250,22 +264,44 @@ struct RowFacts
     int nGraduateEntryMonth = 0;
     int nMasterExitMonth = 0;
     int nDoctorExitMonth = 0;
-    // Months from entry to leaving of a stage, when both are stated.
+    // Months from entry to leaving of a stage; -1 when only its leaving is
+    // stated, 0 when that is not either.
     int nStayMonths[STAGE_COUNT + 1] = {};
 };
 
+// When a stage was entered: its entry row, or else just after the school
+// before it was finished; -1 when neither is stated.
+int EntryMonthOf(const std::vector<StatedRow>& rows, int nStage)
+{
+    int nEntry = -1;
+    for (const StatedRow& row : rows) {
+        if (row.nMonth == 0)
+            continue;
+        const int nMonth = MonthNumber(row.nYear, row.nMonth);
+        if (row.nStage == nStage && (row.nEvent == EVENT_ENTRY || row.nEvent == EVENT_TRANSFER_ENTRY))
+            return row.nEvent == EVENT_TRANSFER_ENTRY && row.nTransferYear > 1
+                ? nMonth - kYearMonths * (row.nTransferYear - 1)
+                : nMonth;
+        const bool bJustBefore = nStage == STAGE_UNIVERSITY ? row.nStage >= STAGE_HIGH_SCHOOL && row.nStage < nStage
+                                                            : row.nStage == std::min(nStage - 1, 3);
+        if (bJustBefore && row.nEvent == EVENT_GRADUATION)
+            nEntry = std::max(nEntry, nMonth + 1);
+    }
+    return nEntry;
+}
+
+// Months from entry to leaving of each stage whose leaving is stated.
 void NoteStays(const std::vector<StatedRow>& rows, RowFacts& facts)
 {
-    for (const StatedRow& entry : rows) {
-        if (entry.nMonth == 0 || (entry.nEvent != EVENT_ENTRY && entry.nEvent != EVENT_TRANSFER_ENTRY))
+    for (const StatedRow& exit : rows) {
+        if (exit.nMonth == 0 || exit.nEvent != EVENT_GRADUATION)
             continue;
-        for (const StatedRow& exit : rows)
-            if (exit.nStage == entry.nStage && exit.nMonth > 0 && exit.nEvent == EVENT_GRADUATION) {
-                int nStay = MonthNumber(exit.nYear, exit.nMonth) - MonthNumber(entry.nYear, entry.nMonth) + 1;
-                if (entry.nEvent == EVENT_TRANSFER_ENTRY && entry.nTransferYear > 1)
-                    nStay += kYearMonths * (entry.nTransferYear - 1);
-                facts.nStayMonths[entry.nStage] = std::max(facts.nStayMonths[entry.nStage], nStay);
-            }
+        const int nEntry = EntryMonthOf(rows, exit.nStage);
+        int& nStay = facts.nStayMonths[exit.nStage];
+        if (nEntry >= 0)
+            nStay = std::max(nStay, MonthNumber(exit.nYear, exit.nMonth) - nEntry + 1);
+        else if (nStay == 0)
+            nStay = -1;
     }
 }
 
@@ -287,6 +323,8 @@ RowFacts ReadFacts(const std::vector<StatedRow>& rows)
         const bool bEntry = row.nEvent == EVENT_ENTRY || row.nEvent == EVENT_TRANSFER_ENTRY;
         if (row.nStage == STAGE_UNIVERSITY && row.nEvent == EVENT_TRANSFER_ENTRY)
             facts.nTransferYear = row.nTransferYear;
+        if (row.nStage == STAGE_UNIVERSITY && row.nEvent == EVENT_ENTRY)
+            facts.bUniversityEntry = true;
         if (row.nStage == STAGE_UNIVERSITY && bEntry)
             NoteMonth(row.nMonth, facts.nUniversityEntryMonth);
         if (row.nStage == STAGE_UNIVERSITY && row.nEvent == EVENT_GRADUATION)
@@ -348,23 +386,28 @@ std::vector<int> PathChoices(const RowFacts& facts)
         paths.push_back(kVocationalPath);
     if (paths.empty()) {
         paths.push_back(kPlainPath);
-        if (facts.nTransferYear >= 0) {
-            if (facts.nSchool != STATED_SCHOOL_HIGH_SCHOOL)
-                paths.insert(paths.end(), std::begin(kTechnicalCollegePaths), std::end(kTechnicalCollegePaths));
-            if (facts.nSchool != STATED_SCHOOL_TECHNICAL_COLLEGE)
-                paths.insert(paths.end(), std::begin(kJuniorCollegePaths) + 1, std::end(kJuniorCollegePaths));
-        }
+        // A technical college may lead into year 2 or 3 of a university
+        // whose entry is not stated.
+        const bool bTransferMay = facts.nTransferYear >= 0
+            || (facts.bStage[STAGE_UNIVERSITY] && !facts.bUniversityEntry);
+        if (bTransferMay && facts.nSchool != STATED_SCHOOL_HIGH_SCHOOL)
+            paths.insert(paths.end(), std::begin(kTechnicalCollegePaths), std::end(kTechnicalCollegePaths));
+        if (facts.nTransferYear >= 0 && facts.nSchool != STATED_SCHOOL_TECHNICAL_COLLEGE)
+            paths.insert(paths.end(), std::begin(kJuniorCollegePaths) + 1, std::end(kJuniorCollegePaths));
     }
     if (facts.nFinal >= STAGE_MASTER && !facts.bStage[STAGE_UNIVERSITY] && facts.nSchool != STATED_SCHOOL_HIGH_SCHOOL)
         paths.push_back(kAdvancedCoursePath);
-    // A stated transfer year leaves the paths into that year only.
-    if (facts.nTransferYear > 0)
-        paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                   [&](int nPath) {
-                                       return PathTransferYear(nPath) != 0
-                                           && PathTransferYear(nPath) != facts.nTransferYear;
-                                   }),
-                    paths.end());
+    // A stated entry leaves the paths of its kind, a stated transfer year
+    // those into that year.
+    const auto wrongEntry = [&](int nPath) {
+        const int nYear = PathTransferYear(nPath);
+        if (facts.bUniversityEntry && facts.nTransferYear < 0)
+            return nYear != 0;
+        if (facts.nTransferYear >= 0 && !facts.bUniversityEntry)
+            return nYear == 0 || (facts.nTransferYear > 0 && nYear != facts.nTransferYear);
+        return false;
+    };
+    paths.erase(std::remove_if(paths.begin(), paths.end(), wrongEntry), paths.end());
     return paths;
 }
 
@@ -378,25 +421,20 @@ std::vector<int> HighSchoolChoices(const RowFacts& facts, int nPath)
         return { 3 };
     const int nStay = facts.nStayMonths[STAGE_HIGH_SCHOOL];
     if (bTechnical)
-        return nStay >= HIGH_SCHOOL_COURSE_MONTHS[3] ? std::vector<int>{ 2, 3 } : std::vector<int>{ 2 };
-    return nStay >= HIGH_SCHOOL_COURSE_MONTHS[1] ? std::vector<int>{ 0, 1 } : std::vector<int>{ 0 };
+        return (nStay < 0 || nStay >= HIGH_SCHOOL_COURSE_MONTHS[3]) ? std::vector<int>{ 2, 3 } : std::vector<int>{ 2 };
+    return (nStay < 0 || nStay >= HIGH_SCHOOL_COURSE_MONTHS[1]) ? std::vector<int>{ 0, 1 } : std::vector<int>{ 0 };
 }
 
-// The plain course and the longest one the stated stay holds.
-std::vector<int> CourseChoices(const int* pMonths, int nCount, int nDefault, int nStay)
+// The plain university, and the broadcast courses where the stay may be
+// that short.
+std::vector<int> UniversityChoices(const RowFacts& facts)
 {
-    std::vector<int> choices = { nDefault };
-    int nBest = -1;
-    for (int i = 0; i < nCount; ++i)
-        if (pMonths[i] <= nStay && (nBest < 0 || pMonths[i] > pMonths[nBest]))
-            nBest = i;
-    if (nStay > 0 && nBest < 0)
-        for (int i = 0; i < nCount; ++i)
-            if (nBest < 0 || pMonths[i] < pMonths[nBest])
-                nBest = i;
-    if (nBest >= 0 && nBest != nDefault)
-        choices.push_back(nBest);
-    return choices;
+    const int nStay = facts.nStayMonths[STAGE_UNIVERSITY];
+    const bool bShort = nStay < 0 || (nStay > 0 && nStay < UNIVERSITY_COURSE_MONTHS[DEFAULT_UNIVERSITY_COURSE]);
+    // Broadcast courses lead nowhere beyond the university.
+    if (facts.nFinal != STAGE_UNIVERSITY || !bShort)
+        return { DEFAULT_UNIVERSITY_COURSE };
+    return { DEFAULT_UNIVERSITY_COURSE, UNIVERSITY_COURSE_COUNT - 1, UNIVERSITY_COURSE_COUNT - 2 };
 }
 
 // The terms of the university: whether it began in autumn, and what moved
@@ -432,7 +470,8 @@ std::vector<Term> UniversityTerms(const RowFacts& facts, const Shape& shape)
 }
 
 // Graduate school: autumn entry, and half a year of 休学 at the master's and
-// doctoral course, from the months named.
+// doctoral course, from the months named. Where no entry month is named,
+// an autumn entry may still be what follows a September graduation.
 std::vector<Shape> GraduateTerms(const RowFacts& facts, const Shape& shape)
 {
     std::vector<bool> autumns;
@@ -449,8 +488,6 @@ std::vector<Shape> GraduateTerms(const RowFacts& facts, const Shape& shape)
         if (facts.nDoctorExitMonth > 0)
             copy.bHalfLeave[STAGE_DOCTOR - 1] = IsAutumn(facts.nDoctorExitMonth) != bAutumn;
         shapes.push_back(copy);
-        if (facts.nGraduateEntryMonth == 0 && facts.nMasterExitMonth == 0 && facts.nDoctorExitMonth == 0)
-            break; // nothing names a graduate month: the plain term
     }
     return shapes;
 }
@@ -460,6 +497,8 @@ std::vector<Shape> MakeShapes(const std::vector<StatedRow>& rows)
     const RowFacts facts = ReadFacts(rows);
     std::vector<Shape> shapes(1);
     shapes[0].nFinal = facts.nFinal;
+    shapes[0].nStatedFinal = facts.nFinal;
+    shapes[0].nStatedSchool = facts.nSchool;
     CShapeList list(shapes);
     list.Multiply(4, [&](int i, Shape& shape) {
         shape.nEnd = i;
@@ -482,16 +521,7 @@ std::vector<Shape> MakeShapes(const std::vector<StatedRow>& rows)
         shape.nHighSchoolCourse = courses[i];
         return true;
     });
-    const std::vector<int> vocational = CourseChoices(VOCATIONAL_COURSE_MONTHS, VOCATIONAL_COURSE_COUNT,
-                                                      DEFAULT_VOCATIONAL_COURSE, facts.nStayMonths[STAGE_VOCATIONAL]);
-    list.Multiply(static_cast<int>(vocational.size()), [&](int i, Shape& shape) {
-        shape.nVocationalCourse = vocational[i];
-        return true;
-    });
-    // Broadcast courses lead nowhere beyond the university.
-    const int nUniversityCourses = facts.nFinal == STAGE_UNIVERSITY ? UNIVERSITY_COURSE_COUNT : 3;
-    const std::vector<int> university = CourseChoices(UNIVERSITY_COURSE_MONTHS, nUniversityCourses,
-                                                      DEFAULT_UNIVERSITY_COURSE, facts.nStayMonths[STAGE_UNIVERSITY]);
+    const std::vector<int> university = UniversityChoices(facts);
     list.Multiply(static_cast<int>(university.size()), [&](int i, Shape& shape) {
         shape.nUniversityCourse = university[i];
         return true;
@@ -518,6 +548,14 @@ std::vector<Shape> MakeShapes(const std::vector<StatedRow>& rows)
             shape.bDirectDoctor = i == 1;
             return shape.nPath != kAdvancedCoursePath || i == 0;
         });
+    // A university left for graduate school may skip its last year; the
+    // rows need not name the graduate school.
+    list.Multiply(2, [&](int i, Shape& shape) {
+        shape.nFinal = facts.nFinal + i;
+        return i == 0
+            || (facts.nFinal == STAGE_UNIVERSITY && shape.nEnd == END_COMPLETED
+                && shape.nUniversityCourse == DEFAULT_UNIVERSITY_COURSE);
+    });
     return shapes;
 }
 
@@ -558,20 +596,24 @@ std::vector<Slot> MakeSlots(const Shape& shape, const CHistoryData& history)
     for (int n = STAGE_ELEMENTARY; n >= STAGE_ELEMENTARY && n <= STAGE_COUNT; n = history.Stage(n).nNextStage) {
         const int nEntry = n * POINT_KINDS + POINT_ENTRY;
         const int nExit = n * POINT_KINDS + POINT_EXIT;
-        slots.push_back({ nEntry, SLOT_RETAKE, n, kMaxCount, kYearMonths });
+        slots.push_back({ nEntry, SLOT_RETAKE, n, kMaxCount, kYearMonths, 0 });
         if (n == shape.nFinal && bLeft) {
             // The years a course and its repeats allow, and beyond them with
             // a repeat for each.
             const int nCap = std::min(kMaxLeaveYear, (history.Stage(n).nMonths + kYearMonths - 1) / kYearMonths);
             const int nFree = std::max(0, nCap - shape.nFirstLeaveYear);
             const int nFirstLate = std::max(nCap, shape.nFirstLeaveYear);
-            slots.push_back({ nExit, SLOT_LEAVE_YEAR, n, nFree, 0 });
-            slots.push_back({ nExit, SLOT_LATE_LEAVE_YEAR, n, kMaxLeaveYear - nFirstLate, kYearMonths });
+            slots.push_back({ nExit, SLOT_LEAVE_YEAR, n, nFree, 0, 0 });
+            slots.push_back({ nExit, SLOT_LATE_LEAVE_YEAR, n, kMaxLeaveYear - nFirstLate, kYearMonths, 0 });
         } else if (n != shape.nFinal || shape.nEnd == END_COMPLETED) {
-            slots.push_back({ nExit, SLOT_REPEAT, n, kMaxCount, kYearMonths });
+            slots.push_back({ nExit, SLOT_REPEAT, n, kMaxCount, kYearMonths, 0 });
             const int nOption = ShortenOption(n);
             if (nOption >= 0 && IsOffered(shape.nFinal - 1, INPUT_OPTION + nOption))
-                slots.push_back({ nExit, SLOT_SHORTEN, n, 1, kYearMonths });
+                slots.push_back({ nExit, SLOT_SHORTEN, n, 0, kYearMonths, 1 });
+            if (n == STAGE_VOCATIONAL)
+                slots.push_back({ nExit, SLOT_COURSE, n, kVocationalLonger, kYearMonths, kVocationalShorter });
+            if (n == STAGE_UNIVERSITY && shape.nUniversityCourse == DEFAULT_UNIVERSITY_COURSE)
+                slots.push_back({ nExit, SLOT_COURSE, n, kUniversityLonger, kYearMonths, 0 });
         }
         if (history.Stage(n).nNextStage <= n)
             break;
@@ -587,19 +629,18 @@ int IntervalCost(const std::vector<Slot>& slots, int nFrom, int nTo, int nYears)
         return 0;
     int nFree = 0;
     int nPaid = 0;
-    int nShorten = 0;
+    int nBack = 0;
     for (const Slot& slot : slots) {
         if (slot.nPoint <= nFrom || slot.nPoint > nTo)
             continue;
-        if (slot.nKind == SLOT_SHORTEN)
-            nShorten += slot.nCapacity;
-        else if (slot.nCost == 0)
+        nBack += slot.nBack;
+        if (slot.nCost == 0)
             nFree += slot.nCapacity;
         else
             nPaid += slot.nCapacity;
     }
     if (nYears < 0)
-        return -nYears <= nShorten ? -nYears * kYearMonths : -1;
+        return -nYears <= nBack ? -nYears * kYearMonths : -1;
     if (nYears <= nFree)
         return 0;
     return nYears - nFree <= nPaid ? (nYears - nFree) * kYearMonths : -1;
@@ -615,7 +656,8 @@ void Put(const Slot& slot, int nYears, Counts& counts)
         counts.nLeaveYear += nYears;
         counts.nRepeat[slot.nStage - 1] += nYears;
         break;
-    case SLOT_SHORTEN: counts.bShorten[slot.nStage - 1] = true; break;
+    case SLOT_SHORTEN: counts.bShorten[slot.nStage - 1] = nYears < 0; break;
+    case SLOT_COURSE: counts.nCourseYears[slot.nStage - 1] += nYears; break;
     }
 }
 
@@ -628,22 +670,23 @@ void Allocate(const std::vector<Slot>& slots, int nFrom, int nTo, int nYears, Co
         if (slot.nPoint > nFrom && slot.nPoint <= nTo)
             between.push_back(&slot);
     if (nYears < 0) {
-        for (const Slot* pSlot : between)
-            if (pSlot->nKind == SLOT_SHORTEN && nYears < 0) {
-                Put(*pSlot, 1, counts);
-                ++nYears;
-            }
+        for (const Slot* pSlot : between) {
+            const int nTake = std::min(-nYears, pSlot->nBack);
+            if (nTake > 0)
+                Put(*pSlot, -nTake, counts);
+            nYears += nTake;
+        }
         return;
     }
     for (const Slot* pSlot : between)
-        if (pSlot->nCost == 0 && pSlot->nKind != SLOT_SHORTEN && nYears > 0) {
+        if (pSlot->nCost == 0 && nYears > 0) {
             const int nTake = std::min(nYears, pSlot->nCapacity);
             Put(*pSlot, nTake, counts);
             nYears -= nTake;
         }
     const Slot* pChosen = nullptr;
     for (const Slot* pSlot : between)
-        if (pSlot->nCost > 0 && pSlot->nKind != SLOT_SHORTEN && nYears > 0 && pSlot->nCapacity >= nYears) {
+        if (pSlot->nCost > 0 && nYears > 0 && pSlot->nCapacity >= nYears) {
             if (!pChosen) {
                 pChosen = pSlot;
                 Put(*pSlot, nYears, counts);

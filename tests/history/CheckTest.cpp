@@ -4,10 +4,12 @@
 #include "Calculation.h"
 #include "Check.h"
 #include "FixedToday.h"
+#include "HistoryLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -141,7 +143,7 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
           { "高校留年1年（または休学12か月）", "高校・高専は4年制(夜間、通信)" } },
         { { "1998-3 高校卒業", "1999-4 大学入学", "2004-3 大学卒業" },
           { "大学浪人1年、大学留年1年（または休学12か月）", "大学は5年制(夜間)、大学浪人1年" } },
-        { { "1998-3 高校卒業", "2003-3 大学卒業" }, { "大学浪人1年", "大学留年1年（または休学12か月）" } },
+        { { "1998-3 高校卒業", "2003-3 大学卒業" }, { "大学浪人1年", "大学留年1年（または休学12か月）", "大学は5年制(夜間)" } },
         { { "1998-4 大学入学", "2002-9 大学卒業" }, { "大学は半年留年した", "大学休学6か月" } },
         { { "1998-10 大学入学", "2002-9 大学卒業" }, { "大学は秋季入学" } },
         { { "1998-3 高校卒業", "2002-9 大学卒業" },
@@ -188,5 +190,170 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(texts, expected) << Text(rows, result);
         EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+    }
+}
+
+namespace {
+
+// Random requests of every kind the front ends make.
+class CRandomRequests
+{
+public:
+    explicit CRandomRequests(unsigned nSeed) : m_random(nSeed) {}
+
+    int Pick(int nFrom, int nTo) { return std::uniform_int_distribution<int>(nFrom, nTo)(m_random); }
+
+    HistoryRequest Next()
+    {
+        HistoryRequest request;
+        request.nBirthYear = Pick(1910, 2015);
+        request.nBirthMonth = Pick(1, 12);
+        request.nBirthDay = Pick(1, 28);
+        request.nFinalLevel = Pick(0, LEVEL_COUNT - 1);
+        request.nOutcome = Pick(0, 4) == 0 ? Pick(0, OUTCOME_COUNT - 1) : 1;
+        request.nHighSchoolCourse = Pick(0, 3) == 0 ? Pick(0, HIGH_SCHOOL_COURSE_COUNT - 1) : 0;
+        request.nVocationalCourse = Pick(0, VOCATIONAL_COURSE_COUNT - 1);
+        request.nUniversityCourse = Pick(0, 3) == 0 ? Pick(0, UNIVERSITY_COURSE_COUNT - 1) : 0;
+        request.nPath = Pick(0, 2) == 0 ? Pick(0, PATH_COUNT - 1) : 0;
+        for (int n = 1; n <= STAGE_COUNT; ++n) {
+            request.nRetakeYears[n - 1] = Pick(0, 5) == 0 ? Pick(1, 2) : 0;
+            request.nRepeatYears[n - 1] = Pick(0, 5) == 0 ? Pick(1, 2) : 0;
+            if (n >= FIRST_LEAVE_STAGE && Pick(0, 7) == 0)
+                request.nLeaveMonths[n - 1] = Pick(1, 24);
+        }
+        // A transfer into year 2 or 3 of a broadcast course of a year or less
+        // means nothing; the engine keeps such a stay at half a year, which
+        // no count can lengthen again.
+        const bool bBroadcast = request.nUniversityCourse >= 3;
+        const bool bTransfer = request.nPath == 1 || request.nPath == 2 || request.nPath == 4 || request.nPath == 5;
+        if (bBroadcast && bTransfer)
+            request.nPath = 0;
+        for (BOOL& bOption : request.bOptions)
+            bOption = Pick(0, 7) == 0;
+        return request;
+    }
+
+    // The request's lines as rows, in one of the forms a person writes.
+    StatedRow Row(const HistoryLine& line)
+    {
+        char szText[160];
+        switch (Pick(0, 2)) {
+        case 0:
+            if (line.nMonth > 0)
+                std::snprintf(szText, sizeof szText, "%d-%d %s", line.nYear, line.nMonth, line.strEvent.GetString());
+            else
+                std::snprintf(szText, sizeof szText, "%d年 %s", line.nYear, line.strEvent.GetString());
+            break;
+        case 1: {
+            std::string strLine;
+            HistoryLines::AppendLine(line, strLine);
+            std::snprintf(szText, sizeof szText, "%s", strLine.c_str());
+            break;
+        }
+        default: {
+            std::string strEra;
+            HistoryLines::AppendEraYear(line, strEra);
+            std::snprintf(szText, sizeof szText, "%s\t%s\t%s", strEra.c_str(),
+                          line.nMonth > 0 ? std::to_string(line.nMonth).c_str() : "", line.strEvent.GetString());
+            break;
+        }
+        }
+        StatedRow row;
+        EXPECT_TRUE(ReadStatedRow(szText, row)) << szText;
+        return row;
+    }
+
+    std::vector<StatedRow> Rows(const std::vector<HistoryLine>& lines, bool bSubset)
+    {
+        std::vector<StatedRow> rows;
+        for (const HistoryLine& line : lines)
+            if (!bSubset || Pick(0, 1) == 0)
+                rows.push_back(Row(line));
+        while (bSubset && rows.size() < 2 && rows.size() < lines.size())
+            rows.push_back(Row(lines[Pick(0, static_cast<int>(lines.size()) - 1)]));
+        std::shuffle(rows.begin(), rows.end(), m_random);
+        return rows;
+    }
+
+    // One row a month or a year away.
+    size_t Move(std::vector<StatedRow>& rows)
+    {
+        const size_t nRow = static_cast<size_t>(Pick(0, static_cast<int>(rows.size()) - 1));
+        StatedRow& row = rows[nRow];
+        const int nStep = Pick(0, 1) == 0 ? -1 : 1;
+        if (row.nMonth > 0 && Pick(0, 1) == 0) {
+            const int nMonth = row.nYear * 12 + row.nMonth - 1 + nStep;
+            row.nYear = nMonth / 12;
+            row.nMonth = nMonth % 12 + 1;
+        } else {
+            row.nYear += nStep;
+        }
+        return nRow;
+    }
+
+    std::mt19937& Random() { return m_random; }
+
+private:
+    std::mt19937 m_random;
+};
+
+std::string Describe(const HistoryRequest& request, const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    std::string strOut = std::string("request: ") + ExplanationOptions(request).GetString() + "\nrows:\n";
+    for (const StatedRow& row : rows)
+        strOut += std::string("  ") + StatedRowLabel(row).GetString() + "\n";
+    return strOut + Text(rows, result);
+}
+
+} // namespace
+
+TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
+{
+    FixedToday today(2026, 12, 15);
+    CRandomRequests random(20261215);
+    CHistoryData history;
+    int nChecked = 0;
+    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+        const HistoryRequest request = random.Next();
+        CalculationResult calculation;
+        if (!Calculate(request, history, calculation))
+            continue;
+        const std::vector<StatedRow> rows = random.Rows(calculation.lines, nRun % 2 == 1);
+        CheckResult result;
+        CheckStatedRows(Birth(request.nBirthYear, request.nBirthMonth, request.nBirthDay), rows, history, result);
+        EXPECT_EQ(result.nVerdict, CHECK_FITS) << "run " << nRun << "\n" << Describe(request, rows, result);
+        ExpectReproduced(result, rows, "run " + std::to_string(nRun));
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+        ++nChecked;
+    }
+    EXPECT_GT(nChecked, 5000);
+}
+
+TEST(CheckTest, ARowMovedIsNamedOrReproduced)
+{
+    FixedToday today(2026, 12, 15);
+    CRandomRequests random(1989);
+    CHistoryData history;
+    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+        const HistoryRequest request = random.Next();
+        CalculationResult calculation;
+        if (!Calculate(request, history, calculation) || calculation.lines.size() < 2)
+            continue;
+        std::vector<StatedRow> rows = random.Rows(calculation.lines, nRun % 2 == 1);
+        const size_t nMoved = random.Move(rows);
+        CheckResult result;
+        CheckStatedRows(Birth(request.nBirthYear, request.nBirthMonth, request.nBirthDay), rows, history, result);
+        if (result.nVerdict == CHECK_FITS) {
+            ExpectReproduced(result, rows, "run " + std::to_string(nRun));
+            continue;
+        }
+        // Where the rows cannot tell which one moved, the nearest explanation
+        // may keep the moved row and name another.
+        const bool bNamed = std::any_of(result.mismatches.begin(), result.mismatches.end(),
+                                        [&](const CheckMismatch& m) { return m.nRow == nMoved; });
+        const bool bKept = !result.explanations.empty()
+            && HistoryHas(result.explanations.front().request, rows[nMoved]);
+        EXPECT_TRUE(bNamed || bKept) << "run " << nRun << ", moved " << StatedRowLabel(rows[nMoved]).GetString() << "\n"
+                            << Describe(request, rows, result);
     }
 }
