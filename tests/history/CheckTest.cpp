@@ -357,3 +357,109 @@ TEST(CheckTest, ARowMovedIsNamedOrReproduced)
                             << Describe(request, rows, result);
     }
 }
+
+TEST(CheckTest, EraRowsAcross1989And2019ReadAsTheirWesternYears)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        int nBirthYear;
+        std::vector<std::string> rows;
+    } cases[] = {
+        { 1973, { "昭和63年3月 中学校卒業", "S63.4 高校入学", "H3/3 高校卒業" } },
+        { 1971, { "昭和61\t4\t○○高等学校　入学", "平成元\t3\t○○高等学校　卒業", "平成元\t4\t○○大学　入学" } },
+        { 1997, { "平成31年3月 大学卒業", "平成27年4月 大学入学" } },
+        { 1997, { "令和元年9月 大学卒業", "平成27年10月 大学入学" } },
+        { 1999, { "R1.9 大学卒業", "2015-9 高校卒業" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        EXPECT_EQ(CheckStatedRows(Birth(c.nBirthYear, 1, 1), rows, history, result), c.nBirthYear == 1999
+                      ? CHECK_DOES_NOT_FIT
+                      : CHECK_FITS)
+            << c.rows.front() << "\n" << Text(rows, result);
+        if (c.nBirthYear != 1999)
+            ExpectReproduced(result, rows, c.rows.front());
+    }
+}
+
+TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        std::vector<std::string> rows;
+        std::vector<std::string> lines; // those the text must hold
+    } cases[] = {
+        // Nothing makes a junior college shorter.
+        { { "2001-4 短大入学", "2002-3 短大卒業" },
+          { "不一致: 2002年3月 短大卒業: 計算では2003年3月（1年の差）" } },
+        // Before the first April a child of 1983 may enter.
+        { { "1988-4 小学校入学", "2001-3 高校卒業" },
+          { "不一致: 1988年4月 小学校入学: 計算では1989年4月（1年の差）" } },
+        { { "2001-4 大学入学", "2005-6 大学卒業" },
+          { "不一致: 2005年6月 大学卒業: 計算では2005年3月（3か月の差）" } },
+        // No path has both; the later school is the final one.
+        { { "2001-3 高校卒業", "2003-3 短大卒業", "2003-3 専門学校卒業" },
+          { "不一致: 2003年3月 短大卒業: この行に当たる学歴がどの説明にもありません" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        EXPECT_EQ(CheckStatedRows(Birth(1983, 1, 1), rows, history, result), CHECK_DOES_NOT_FIT);
+        const std::string strText = Text(rows, result);
+        for (const std::string& strLine : c.lines)
+            EXPECT_NE(strText.find(strLine + "\n"), std::string::npos) << strText;
+        EXPECT_NE(strText.find("最も近い説明: "), std::string::npos) << strText;
+    }
+}
+
+TEST(CheckTest, GapsAndDuplicatesAreReportedWithAFit)
+{
+    FixedToday today(2026, 12, 15);
+    const std::vector<StatedRow> rows =
+        Rows({ "2002-3 大学卒業", "1998-3 高校卒業", "2002-3 ○○大学 卒業", "2003-4 大学院入学", "1998-4 大学入学" });
+    CHistoryData history;
+    CheckResult result;
+    ASSERT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_FITS) << Text(rows, result);
+    EXPECT_EQ(Text(rows, result), "一致: 修士浪人1年\n"
+                                  "入力: --final 大学院修士 --outcome 入学 --retake 修士=1\n"
+                                  "空白期間: 2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年\n"
+                                  "重複: 2002年3月 大学卒業\n");
+}
+
+TEST(CheckTest, HostileRowsStayWithinTheBoundOfEngineCalls)
+{
+    FixedToday today(2026, 12, 15);
+    std::mt19937 random(64);
+    const char* pszEvents[] = { "入学", "卒業", "中退", "除籍", "3年次編入学", "進学", "修了" };
+    const char* pszSchools[] = { "小学校", "中学校", "高校", "高専", "短大", "専門学校", "大学", "大学院修士",
+                                 "大学院博士", "高等教育課程" };
+    for (int nRun = 0; nRun < 200; ++nRun) {
+        std::vector<StatedRow> rows;
+        const int nRows = std::uniform_int_distribution<int>(1, CHECK_MAX_ROWS)(random);
+        for (int i = 0; i < nRows; ++i) {
+            char szText[96];
+            std::snprintf(szText, sizeof szText, "%d-%d %s%s", std::uniform_int_distribution<int>(1870, 2100)(random),
+                          std::uniform_int_distribution<int>(1, 12)(random), pszSchools[random() % 10],
+                          pszEvents[random() % 7]);
+            StatedRow row;
+            if (ReadStatedRow(szText, row))
+                rows.push_back(row);
+        }
+        CHistoryData history;
+        CheckResult result;
+        CheckStatedRows(Birth(1900 + nRun % 100, 4, 2), rows, history, result);
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+        std::string strText = Text(rows, result);
+        EXPECT_FALSE(strText.empty());
+    }
+    std::vector<StatedRow> rows(CHECK_MAX_ROWS + 1, Rows({ "2002-3 大学卒業" }).front());
+    CHistoryData history;
+    CheckResult result;
+    EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_TOO_MANY_ROWS);
+    EXPECT_EQ(result.nEngineCalls, 0);
+}
