@@ -1103,8 +1103,11 @@ CString DateText(int nYear, int nMonth)
     return str;
 }
 
-CString MismatchText(const StatedRow& row, const CheckMismatch& mismatch)
+} // namespace
+
+CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mismatch)
 {
+    const StatedRow& row = rows[mismatch.nRow];
     if (!mismatch.bOnPath)
         return StatedRowLabel(row) + ": この行に当たる学歴がどの説明にもありません";
     const int nOff = row.nMonth > 0 && mismatch.nMonth > 0
@@ -1113,6 +1116,14 @@ CString MismatchText(const StatedRow& row, const CheckMismatch& mismatch)
     return StatedRowLabel(row) + ": 計算では" + DateText(mismatch.nYear, mismatch.nMonth) + "（"
         + MonthsText(std::abs(nOff)) + "の差）";
 }
+
+CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap)
+{
+    return StatedRowLabel(rows[gap.nLeaving]) + " から " + StatedRowLabel(rows[gap.nEntry]) + " まで "
+        + MonthsText(gap.nMonths);
+}
+
+namespace {
 
 void AppendLine(std::string& strOut, const CString& strLine, LPCSTR pszNewline)
 {
@@ -1204,9 +1215,13 @@ CString ExplanationOptions(const HistoryRequest& request)
 void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& result, LPCSTR pszNewline,
                      std::string& strOut)
 {
-    if (result.nVerdict == CHECK_NO_ROWS || result.nVerdict == CHECK_TOO_MANY_ROWS) {
+    if (result.nVerdict == CHECK_NO_ROWS) {
+        AppendLine(strOut, "不一致: 照合する行がありません", pszNewline);
+        return;
+    }
+    if (result.nVerdict == CHECK_TOO_MANY_ROWS) {
         CString strLine;
-        strLine.Format("不一致: 照合できる行がありません（%d行まで）", static_cast<int>(CHECK_MAX_ROWS));
+        strLine.Format("不一致: 行が多すぎます（%d行まで）", static_cast<int>(CHECK_MAX_ROWS));
         AppendLine(strOut, strLine, pszNewline);
         return;
     }
@@ -1221,15 +1236,12 @@ void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& resu
             AppendLine(strOut, CString("または: ") + result.explanations[i].strText, pszNewline);
     } else {
         for (const CheckMismatch& mismatch : result.mismatches)
-            AppendLine(strOut, CString("不一致: ") + MismatchText(rows[mismatch.nRow], mismatch), pszNewline);
+            AppendLine(strOut, CString("不一致: ") + MismatchLine(rows, mismatch), pszNewline);
         AppendLine(strOut, CString("最も近い説明: ") + first.strText, pszNewline);
     }
     AppendLine(strOut, CString("入力: ") + ExplanationOptions(first.request), pszNewline);
     for (const CheckGap& gap : result.gaps)
-        AppendLine(strOut,
-                   CString("空白期間: ") + StatedRowLabel(rows[gap.nLeaving]) + " から "
-                       + StatedRowLabel(rows[gap.nEntry]) + " まで " + MonthsText(gap.nMonths),
-                   pszNewline);
+        AppendLine(strOut, CString("空白期間: ") + GapLine(rows, gap), pszNewline);
     for (size_t nRow : result.duplicates)
         AppendLine(strOut, CString("重複: ") + StatedRowLabel(rows[nRow]), pszNewline);
 }

@@ -72,6 +72,11 @@ struct CheckResult
 int CheckStatedRows(const HistoryRequest& birth, const std::vector<StatedRow>& rows, CHistoryData& history,
                     CheckResult& result);
 
+// "2006年3月 大学卒業: 計算では2005年3月（1年の差）"
+CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mismatch);
+// "2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年"
+CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap);
+
 // The verdict, explanations, rows that do not fit, gaps and duplicates as
 // lines of text, each ending in strNewline.
 void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& result, LPCSTR pszNewline,
