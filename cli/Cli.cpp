@@ -62,6 +62,10 @@ const char kHelp[] =
     "  --stated-file FILE     学歴の行のファイル (- は標準入力): 1行に1つ、または\n"
     "                         履歴書の形 (年、月、学歴をタブ区切り)\n"
     "  --format jsonl で説明を入力の列 (final outcome retake …) として書きます\n"
+    "  --csv FILE と一緒に: シートの全員を照合し、一人1行 (写した列, 判定, 説明,\n"
+    "                         不一致の行) を書きます。縦長の形は 1行に学歴1つ\n"
+    "                         (列 ID または 氏名, 生年月日, 年, 月, 学歴)、横長の形は\n"
+    "                         1行に1人 (生年月日, 高校卒業, 大学入学, 大学卒業 … に年月)\n"
     "\n"
     "出力:\n"
     "  --format 形式          text csv jsonl resume (年、月、学歴をタブ区切り)\n"
@@ -385,8 +389,9 @@ int CCli::Run(const std::vector<std::string>& args)
                    ? CLI_DONE
                    : CLI_USAGE;
     }
-    if (m_settings.bCheck && !m_settings.bBatch) {
+    if (m_settings.bCheck) {
         CheckRun& check = m_settings.check;
+        check.strSheetPath = m_settings.bBatch ? m_settings.strInputPath : std::string();
         check.format = m_settings.format == OutputFormat::Jsonl ? OutputFormat::Jsonl : OutputFormat::Text;
         check.encoding = m_settings.encoding;
         check.strOutputPath = m_settings.strOutputPath;

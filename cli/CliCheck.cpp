@@ -2,6 +2,7 @@
 
 #include "Calculation.h"
 #include "Check.h"
+#include "CheckSheet.h"
 #include "Cli.h"
 #include "TextCodec.h"
 
@@ -38,6 +39,7 @@ public:
     {
     }
     int Run(const RequestTexts& texts);
+    int RunSheet(const RequestTexts& texts);
 
 private:
     bool ReadRows(std::vector<StatedRow>& rows);
@@ -172,9 +174,45 @@ int CCheckRun::Run(const RequestTexts& texts)
     return nVerdict == CHECK_FITS ? CLI_DONE : CLI_REFUSED;
 }
 
+int CCheckRun::RunSheet(const RequestTexts& texts)
+{
+    CalendarDay today;
+    CString strError;
+    if (!ReadToday(texts.today, today, strError))
+        return Fail(CLI_USAGE, strError);
+    UseToday(today);
+    if (!m_run.strOutputPath.empty() && m_console.IsSameFile(m_run.strSheetPath, m_run.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_run.strOutputPath));
+    long long nSize = -1;
+    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strSheetPath, nSize);
+    if (!source)
+        return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_run.strSheetPath));
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_run.strOutputPath, problem);
+    if (!target)
+        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    CheckSheetCounts counts;
+    switch (RunCheckSheet(*source, m_run.encoding, *target, counts)) {
+    case CHECK_SHEET_NO_HEADER: return Fail(CLI_USAGE, "入力に見出しの行がありません");
+    case CHECK_SHEET_NO_BIRTH_COLUMN: return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
+    case CHECK_SHEET_NO_ROWS_COLUMN:
+        return Fail(CLI_USAGE, "入力に学歴の列 (学歴と年、または 高校卒業 大学入学 … の列) がありません");
+    case CHECK_SHEET_READ_FAILED:
+        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_run.strSheetPath));
+    case CHECK_SHEET_WRITE_FAILED: return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    }
+    if (!target->Finish())
+        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    CString strSummary;
+    strSummary.Format("%lld人を照合、一致%lld人、不一致%lld人", counts.nPersons, counts.nFits, counts.nMisfits);
+    Fail(CLI_DONE, strSummary);
+    return counts.nMisfits > 0 ? CLI_REFUSED : CLI_DONE;
+}
+
 } // namespace
 
 int RunCheck(const RequestTexts& texts, const CheckRun& run, CConsole& console, const char* pszPrefix)
 {
-    return CCheckRun(run, console, pszPrefix).Run(texts);
+    CCheckRun check(run, console, pszPrefix);
+    return run.strSheetPath.empty() ? check.Run(texts) : check.RunSheet(texts);
 }

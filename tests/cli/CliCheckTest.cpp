@@ -95,3 +95,38 @@ TEST_F(KesvarCliCheckTest, RowsThatCannotBeReadAreUsageErrorsOrPassedOver)
     EXPECT_EQ(skipped.nStatus, 0);
     EXPECT_NE(skipped.strErr.find(U8(u8"職歴")), std::string::npos) << skipped.strErr;
 }
+
+TEST_F(KesvarCliCheckTest, SheetsLongAndWideGetARowAPersonWithTheCopiedColumns)
+{
+    const std::string strBom = "\xEF\xBB\xBF";
+    m_scratch.Write("long.csv", U8(u8"ID,氏名,生年月日,年,月,学歴\n"
+                                   u8"A001,山田 太郎,1980-01-01,1998,3,東京都立○○高等学校　卒業\n"
+                                   u8"A001,山田 太郎,1980-01-01,1999,4,○○大学　経済学部　入学\n"
+                                   u8"A001,山田 太郎,1980-01-01,2004,3,○○大学　経済学部　卒業\n"
+                                   u8"A002,佐藤 花子,1983-01-01,2001,4,○○短期大学　入学\n"
+                                   u8"A002,佐藤 花子,1983-01-01,2002,3,○○短期大学　卒業\n"
+                                   u8"A003,鈴木 一郎,1983-02-30,2002,3,○○短期大学　卒業\n"));
+    const CliRun longForm = Run({ "--check", "--csv", m_scratch.Path("long.csv") });
+    EXPECT_EQ(longForm.nStatus, 1);
+    EXPECT_EQ(longForm.strOut,
+              strBom
+                  + U8(u8"ID,氏名,生年月日,判定,説明,不一致の行\r\n"
+                       u8"A001,山田 太郎,1980-01-01,一致,大学浪人1年、大学留年1年（または休学12か月）,\r\n"
+                       u8"A002,佐藤 花子,1983-01-01,不一致,浪人・留年・休学なし,"
+                       u8"2002年3月 短大卒業: 計算では2003年3月（1年の差）\r\n"
+                       u8"A003,鈴木 一郎,1983-02-30,エラー,生年月日を読めません: 1983-02-30,\r\n"));
+    EXPECT_NE(longForm.strErr.find(U8(u8"3人を照合、一致1人、不一致2人")), std::string::npos) << longForm.strErr;
+
+    m_scratch.Write("wide.csv", U8(u8"氏名,生年月日,高校卒業,大学入学,大学卒業\n"
+                                   u8"山田 太郎,1980-01-01,1998-3,1999-4,2004-3\n"
+                                   u8"鈴木 一郎,S55.1.1,平成10年3月,平成10年10月,H14.9\n"));
+    const CliRun wide = Run({ "--check", "--csv", m_scratch.Path("wide.csv") });
+    EXPECT_EQ(wide.nStatus, 0) << wide.strErr;
+    EXPECT_EQ(wide.strOut, strBom
+                               + U8(u8"氏名,生年月日,判定,説明,不一致の行\r\n"
+                                    u8"山田 太郎,1980-01-01,一致,大学浪人1年、大学留年1年（または休学12か月）,\r\n"
+                                    u8"鈴木 一郎,S55.1.1,一致,大学は秋季入学,\r\n"));
+
+    m_scratch.Write("none.csv", U8(u8"氏名,生年月日\n山田 太郎,1980-01-01\n"));
+    EXPECT_EQ(Run({ "--check", "--csv", m_scratch.Path("none.csv") }).nStatus, 2);
+}
