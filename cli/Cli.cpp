@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "CliCheck.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,19 @@ const char kHelp[] =
     "  --in-school            卒業見込みの代わりに「在学中」と書く\n"
     "  --heading              1行目に見出し「学歴」を入れる\n"
     "\n"
+    "照合 (書かれた学歴の行から、それを説明する浪人・留年・休学などを求める):\n"
+    "  --check                --birth の人の学歴の行を照合する。一致すれば 0、\n"
+    "                         一致しなければ 1 で終わります\n"
+    "  --stated \"年-月 学歴\"  学歴の行 (繰り返し指定できます): \"2006-3 大学卒業\",\n"
+    "                         \"平成18年3月 ○○大学 経済学部 卒業\", \"2001 大学中退\"\n"
+    "  --stated-file FILE     学歴の行のファイル (- は標準入力): 1行に1つ、または\n"
+    "                         履歴書の形 (年、月、学歴をタブ区切り)\n"
+    "  --format jsonl で説明を入力の列 (final outcome retake …) として書きます\n"
+    "  --csv FILE と一緒に: シートの全員を照合し、一人1行 (写した列, 判定, 説明,\n"
+    "                         不一致の行) を書きます。縦長の形は 1行に学歴1つ\n"
+    "                         (列 ID または 氏名, 生年月日, 年, 月, 学歴)、横長の形は\n"
+    "                         1行に1人 (生年月日, 高校卒業, 大学入学, 大学卒業 … に年月)\n"
+    "\n"
     "出力:\n"
     "  --format 形式          text csv jsonl resume (年、月、学歴をタブ区切り)\n"
     "                         resume-csv。既定は一人分なら text、--csv なら csv\n"
@@ -105,6 +120,7 @@ const char kHelp[] =
     "  kesvar-cli --birth 1980-01-01 --final 大学 --outcome 卒業 --ages --today 2026-12-15\n"
     "  kesvar-cli --birth S55.4.2 --final 修士 --retake 大学=1 --option 大学院は秋季入学\n"
     "  kesvar-cli --csv 応募者.csv -o 履歴.csv --ages\n"
+    "  kesvar-cli --birth 1980-01-01 --check --stated \"1999-4 大学入学\" --stated \"2004-3 大学卒業\"\n"
     "  kesvar-cli --birth 2004-06-01 --format resume --calendar 和暦 --from 高校入学から\n"
     "             --school \"大学=○○大学　経済学部\" --heading\n";
 
@@ -115,7 +131,19 @@ const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] �
 const char kPrefix[] = "kesvar-cli: ";
 
 // The options beside those of the request.
-enum { OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING, OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP, OPT_LIST };
+enum {
+    OPT_FORMAT,
+    OPT_OUTPUT,
+    OPT_ENCODING,
+    OPT_CSV,
+    OPT_INPUT_ENCODING,
+    OPT_JOBS,
+    OPT_HELP,
+    OPT_LIST,
+    OPT_CHECK,
+    OPT_STATED,
+    OPT_STATED_FILE
+};
 
 struct OptionSpec
 {
@@ -130,6 +158,8 @@ const OptionSpec kOptions[] = {
     { "--csv", OPT_CSV, true },             { "--input-encoding", OPT_INPUT_ENCODING, true },
     { "--jobs", OPT_JOBS, true },           { "--help", OPT_HELP, false },
     { "-h", OPT_HELP, false },              { "--list", OPT_LIST, true },
+    { "--check", OPT_CHECK, false },        { "--stated", OPT_STATED, true },
+    { "--stated-file", OPT_STATED_FILE, true },
 };
 
 struct CliSettings
@@ -146,6 +176,8 @@ struct CliSettings
     bool bInputEncodingForced = false;
     TextEncoding inputEncoding = TextEncoding::Utf8;
     int nJobs = 0; // 0: one per processor
+    bool bCheck = false;
+    CheckRun check;
 };
 
 // An argument in engine text.
@@ -245,6 +277,9 @@ bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliS
         settings.bInputEncodingForced = true;
         break;
     case OPT_JOBS: bOk = ReadJobs(strValue, settings.nJobs); break;
+    case OPT_CHECK: settings.bCheck = true; break;
+    case OPT_STATED: settings.check.stated.push_back(strRaw); break;
+    case OPT_STATED_FILE: settings.check.strStatedFile = strRaw; break;
     }
     if (!bOk)
         strError.Format("%s「%s」: 使えない値です", strName.GetString(), strValue.GetString());
@@ -394,6 +429,14 @@ int CCli::Run(const std::vector<std::string>& args)
         return WriteText(kHelp);
     if (!m_settings.strList.IsEmpty())
         return RunList();
+    if (m_settings.bCheck) {
+        CheckRun& check = m_settings.check;
+        check.strSheetPath = m_settings.bBatch ? m_settings.strInputPath : std::string();
+        check.format = m_settings.format == OutputFormat::Jsonl ? OutputFormat::Jsonl : OutputFormat::Text;
+        check.encoding = m_settings.encoding;
+        check.strOutputPath = m_settings.strOutputPath;
+        return RunCheck(m_settings.texts, check, m_console, kPrefix);
+    }
     if (!m_settings.bFormatGiven)
         m_settings.format = m_settings.bBatch ? OutputFormat::Csv : OutputFormat::Text;
     return m_settings.bBatch ? RunSheet() : RunPerson();

@@ -32,6 +32,7 @@ done
 
 build/native/bench/engine_bench
 build/native/bench/sheet_bench
+build/native/bench/check_bench
 
 xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/wineprefix" \
     WINEARCH=win64 WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \

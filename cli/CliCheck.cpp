@@ -1,0 +1,218 @@
+#include "CliCheck.h"
+
+#include "Calculation.h"
+#include "Check.h"
+#include "CheckSheet.h"
+#include "Cli.h"
+#include "TextCodec.h"
+
+namespace {
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// An argument or a file's text in engine text.
+CString EngineText(const std::string& strText)
+{
+    if (!TextCodec::IsUtf8(strText.data(), strText.size()))
+        return strText.c_str();
+    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strText).c_str();
+}
+
+bool ReadAll(CByteSource& source, std::string& strText)
+{
+    char buffer[65536];
+    for (long long nRead; (nRead = source.Read(buffer, sizeof buffer)) != 0;) {
+        if (nRead < 0)
+            return false;
+        strText.append(buffer, static_cast<size_t>(nRead));
+    }
+    if (strText.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0)
+        strText.erase(0, sizeof kUtf8Mark - 1);
+    return true;
+}
+
+class CCheckRun
+{
+public:
+    CCheckRun(const CheckRun& run, CConsole& console, const char* pszPrefix)
+        : m_run(run), m_console(console), m_pszPrefix(pszPrefix)
+    {
+    }
+    int Run(const RequestTexts& texts);
+    int RunSheet(const RequestTexts& texts);
+
+private:
+    bool ReadRows(std::vector<StatedRow>& rows);
+    int Fail(int nStatus, const CString& strMessage);
+    std::string Json(const RequestTexts& texts, const std::vector<StatedRow>& rows, const CheckResult& result);
+
+    const CheckRun& m_run;
+    CConsole& m_console;
+    const char* m_pszPrefix;
+};
+
+int CCheckRun::Fail(int nStatus, const CString& strMessage)
+{
+    m_console.WriteError(std::string(m_pszPrefix) + strMessage.GetString() + "\r\n");
+    return nStatus;
+}
+
+// The rows of --stated, each of which must be a row, and of --stated-file,
+// whose other lines (a heading, 職歴) are named and passed over.
+bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
+{
+    for (const std::string& strStated : m_run.stated) {
+        StatedRow row;
+        if (!ReadStatedRow(EngineText(strStated), row)) {
+            Fail(CLI_USAGE, CString("--stated「") + EngineText(strStated) + "」: 学歴の行として読めません");
+            return false;
+        }
+        rows.push_back(row);
+    }
+    if (m_run.strStatedFile.empty())
+        return true;
+    long long nSize = -1;
+    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strStatedFile, nSize);
+    std::string strText;
+    if (!source || !ReadAll(*source, strText)) {
+        Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_run.strStatedFile));
+        return false;
+    }
+    std::vector<CString> unread;
+    ReadStatedRows(EngineText(strText), rows, unread);
+    for (const CString& strLine : unread)
+        Fail(CLI_DONE, CString("学歴の行として読めないので飛ばしました: ") + strLine);
+    return true;
+}
+
+void AppendKey(std::string& strOut, const char* pszKey, const CString& strValue)
+{
+    const std::string strUtf8 = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, strValue.GetString());
+    const std::string strKey = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, pszKey);
+    strOut += strOut.size() > 1 ? "," : "";
+    AppendJsonString(strOut, strKey.data(), strKey.size());
+    strOut += ':';
+    AppendJsonString(strOut, strUtf8.data(), strUtf8.size());
+}
+
+void AppendList(std::string& strOut, const char* pszKey, const std::vector<CString>& values)
+{
+    const std::string strKey = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, pszKey);
+    strOut += ',';
+    AppendJsonString(strOut, strKey.data(), strKey.size());
+    strOut += ":[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string strUtf8 =
+            TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, values[i].GetString());
+        strOut += i > 0 ? "," : "";
+        AppendJsonString(strOut, strUtf8.data(), strUtf8.size());
+    }
+    strOut += ']';
+}
+
+// One object: the verdict, the explanation in words, then the explanation
+// as the request's keys (birth and the columns of a sheet), so that it can
+// be given back; the rest in lists.
+std::string CCheckRun::Json(const RequestTexts& texts, const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    std::string strOut = "{";
+    AppendKey(strOut, "判定", CheckVerdictWord(result.nVerdict));
+    const bool bExplained = !result.explanations.empty();
+    AppendKey(strOut, "説明", bExplained ? result.explanations.front().strText : CString());
+    AppendKey(strOut, "birth", texts.birth.strValue);
+    if (bExplained)
+        for (const auto& [strKey, strValue] : ExplanationKeys(result.explanations.front().request))
+            AppendKey(strOut, strKey, strValue);
+    std::vector<CString> others, mismatches, gaps, duplicates;
+    for (size_t i = 1; i < result.explanations.size(); ++i)
+        others.push_back(result.explanations[i].strText);
+    for (const CheckMismatch& mismatch : result.mismatches)
+        mismatches.push_back(MismatchLine(rows, mismatch));
+    for (const CheckGap& gap : result.gaps)
+        gaps.push_back(GapLine(rows, gap));
+    for (size_t nRow : result.duplicates)
+        duplicates.push_back(StatedRowLabel(rows[nRow]));
+    AppendList(strOut, "または", others);
+    AppendList(strOut, "不一致の行", mismatches);
+    AppendList(strOut, "空白期間", gaps);
+    AppendList(strOut, "重複", duplicates);
+    return strOut + "}\n";
+}
+
+int CCheckRun::Run(const RequestTexts& texts)
+{
+    // Only the birth date and the day are read of the request.
+    RequestTexts birthTexts;
+    birthTexts.birth = texts.birth;
+    birthTexts.today = texts.today;
+    HistoryRequest birth;
+    CalendarDay today;
+    CString strError;
+    if (!BuildRequest(birthTexts, birth, today, strError))
+        return Fail(CLI_USAGE, strError);
+    UseToday(today);
+    std::vector<StatedRow> rows;
+    if (!ReadRows(rows))
+        return CLI_USAGE;
+    if (rows.empty())
+        return Fail(CLI_USAGE, "照合する学歴の行がありません (--stated または --stated-file)");
+    CHistoryData history;
+    CheckResult result;
+    const int nVerdict = CheckStatedRows(birth, rows, history, result);
+    std::string strOut;
+    if (m_run.format == OutputFormat::Jsonl) {
+        strOut = Json(texts, rows, result);
+    } else {
+        std::string strText;
+        AppendCheckText(rows, result, m_console.Newline(), strText);
+        strOut = TextCodec::Convert(TextEncoding::Cp932, m_run.encoding, strText);
+    }
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_run.strOutputPath, problem);
+    if (!target || !target->Write(strOut.data(), strOut.size()) || !target->Finish())
+        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    return nVerdict == CHECK_FITS ? CLI_DONE : CLI_REFUSED;
+}
+
+int CCheckRun::RunSheet(const RequestTexts& texts)
+{
+    CalendarDay today;
+    CString strError;
+    if (!ReadToday(texts.today, today, strError))
+        return Fail(CLI_USAGE, strError);
+    UseToday(today);
+    if (!m_run.strOutputPath.empty() && m_console.IsSameFile(m_run.strSheetPath, m_run.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_run.strOutputPath));
+    long long nSize = -1;
+    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strSheetPath, nSize);
+    if (!source)
+        return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_run.strSheetPath));
+    FileProblem problem;
+    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_run.strOutputPath, problem);
+    if (!target)
+        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    CheckSheetCounts counts;
+    switch (RunCheckSheet(*source, m_run.encoding, *target, counts)) {
+    case CHECK_SHEET_NO_HEADER: return Fail(CLI_USAGE, "入力に見出しの行がありません");
+    case CHECK_SHEET_NO_BIRTH_COLUMN: return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
+    case CHECK_SHEET_NO_ROWS_COLUMN:
+        return Fail(CLI_USAGE, "入力に学歴の列 (学歴と年、または 高校卒業 大学入学 … の列) がありません");
+    case CHECK_SHEET_READ_FAILED:
+        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_run.strSheetPath));
+    case CHECK_SHEET_WRITE_FAILED: return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    }
+    if (!target->Finish())
+        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    CString strSummary;
+    strSummary.Format("%lld人を照合、一致%lld人、不一致%lld人", counts.nPersons, counts.nFits, counts.nMisfits);
+    Fail(CLI_DONE, strSummary);
+    return counts.nMisfits > 0 ? CLI_REFUSED : CLI_DONE;
+}
+
+} // namespace
+
+int RunCheck(const RequestTexts& texts, const CheckRun& run, CConsole& console, const char* pszPrefix)
+{
+    CCheckRun check(run, console, pszPrefix);
+    return run.strSheetPath.empty() ? check.Run(texts) : check.RunSheet(texts);
+}

@@ -1,0 +1,465 @@
+// The check from stated rows back to inputs: what each kind of explanation
+// reads as, and round trips over random requests, whose rows must always be
+// explained by a request whose history has them.
+#include "Calculation.h"
+#include "Check.h"
+#include "FixedToday.h"
+#include "HistoryLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+HistoryRequest Birth(int nYear, int nMonth, int nDay)
+{
+    HistoryRequest birth;
+    birth.nBirthYear = nYear;
+    birth.nBirthMonth = nMonth;
+    birth.nBirthDay = nDay;
+    return birth;
+}
+
+std::vector<StatedRow> Rows(const std::vector<std::string>& texts)
+{
+    std::vector<StatedRow> rows;
+    for (const std::string& text : texts) {
+        StatedRow row;
+        EXPECT_TRUE(ReadStatedRow(text.c_str(), row)) << text;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Whether the request's history holds the row, by its records.
+bool HistoryHas(const HistoryRequest& request, const StatedRow& row)
+{
+    CHistoryData history;
+    CalculationResult result;
+    if (!Calculate(request, history, result))
+        return false;
+    for (const HistoryLine& line : result.lines) {
+        const bool bEvent = line.nEvent == row.nEvent
+            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
+        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
+        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth)
+            return true;
+    }
+    return false;
+}
+
+void ExpectReproduced(const CheckResult& result, const std::vector<StatedRow>& rows, const std::string& strCase)
+{
+    ASSERT_FALSE(result.explanations.empty()) << strCase;
+    for (const CheckExplanation& explanation : result.explanations)
+        for (const StatedRow& row : rows)
+            EXPECT_TRUE(HistoryHas(explanation.request, row))
+                << strCase << ": " << explanation.strText.GetString() << " / " << row.strText.GetString();
+}
+
+std::string Text(const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    std::string strOut;
+    AppendCheckText(rows, result, "\n", strOut);
+    return strOut;
+}
+
+} // namespace
+
+TEST(StatedRowsTest, ReadsShortFormalAndTabbedForms)
+{
+    const struct
+    {
+        const char* pszText;
+        int nYear, nMonth, nStage, nEvent, nTransferYear, nSchool;
+    } cases[] = {
+        { "2006-3 大学卒業", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "2006年3月　○○大学　経済学部　卒業", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "平成18\t3\t○○大学　経済学部　卒業見込み", 2006, 3, STAGE_UNIVERSITY, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "令和元\t\t○○大学　中途退学", 2019, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+        { "H1/4 東京都立○○高等学校　入学", 1989, 4, STAGE_HIGH_SCHOOL, EVENT_ENTRY, 0, STATED_SCHOOL_HIGH_SCHOOL },
+        { "昭和64年1月 ○○中学校 卒業", 1989, 1, STAGE_JUNIOR_HIGH, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "2000/4 ○○大学 工学部 3年次編入学", 2000, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, 3, STATED_SCHOOL_ANY },
+        { "西暦 2000年(平成 12年) 4月　大学3年編入", 2000, 4, STAGE_UNIVERSITY, EVENT_TRANSFER_ENTRY, 3,
+          STATED_SCHOOL_ANY },
+        { "1998年3月 ○○工業高等専門学校 卒業", 1998, 3, STAGE_HIGH_SCHOOL, EVENT_GRADUATION, 0,
+          STATED_SCHOOL_TECHNICAL_COLLEGE },
+        { "1998 3 高等教育課程修了", 1998, 3, STAGE_HIGH_SCHOOL, EVENT_UPPER_SECONDARY, 0,
+          STATED_SCHOOL_TECHNICAL_COLLEGE },
+        { "2004年4月 ○○大学大学院 修士課程 入学", 2004, 4, STAGE_MASTER, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2004-4 大学院入学", 2004, 4, STAGE_MASTER, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2006-4 ○○大学大学院 博士課程 進学", 2006, 4, STAGE_DOCTOR, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2006-4 大学院博士", 2006, 4, STAGE_DOCTOR, EVENT_ENTRY, 0, STATED_SCHOOL_ANY },
+        { "2009-3 大学院博士課程 単位取得満期退学", 2009, 3, STAGE_DOCTOR, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+        { "2000-3 ○○短期大学 卒業", 2000, 3, STAGE_JUNIOR_COLLEGE, EVENT_GRADUATION, 0, STATED_SCHOOL_ANY },
+        { "２０００年３月 ○○専門学校 除籍", 2000, 3, STAGE_VOCATIONAL, EVENT_STRUCK_OFF, 0, STATED_SCHOOL_ANY },
+        { "2001 大学中退", 2001, 0, STAGE_UNIVERSITY, EVENT_DROPOUT, 0, STATED_SCHOOL_ANY },
+    };
+    for (const auto& c : cases) {
+        StatedRow row;
+        ASSERT_TRUE(ReadStatedRow(c.pszText, row)) << c.pszText;
+        EXPECT_EQ(row.nYear, c.nYear) << c.pszText;
+        EXPECT_EQ(row.nMonth, c.nMonth) << c.pszText;
+        EXPECT_EQ(row.nStage, c.nStage) << c.pszText;
+        EXPECT_EQ(row.nEvent, c.nEvent) << c.pszText;
+        EXPECT_EQ(row.nTransferYear, c.nTransferYear) << c.pszText;
+        EXPECT_EQ(row.nSchool, c.nSchool) << c.pszText;
+    }
+    for (const char* pszText : { "", "学歴", "大学卒業", "2006-13 大学卒業", "2006-3 卒業", "06-3 大学卒業" }) {
+        StatedRow row;
+        EXPECT_FALSE(ReadStatedRow(pszText, row)) << pszText;
+    }
+}
+
+TEST(StatedRowsTest, ReadsLinesSkippingTheHeadingAndKeepingWhatItCannotRead)
+{
+    std::vector<StatedRow> rows;
+    std::vector<CString> unread;
+    ReadStatedRows("\t\t学歴\r\n平成10\t3\t○○高等学校　卒業\r\n\r\n職歴なし\n2002-3 大学卒業", rows, unread);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].nYear, 1998);
+    EXPECT_EQ(rows[1].nStage, STAGE_UNIVERSITY);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0], "職歴なし");
+}
+
+TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        std::vector<std::string> rows;
+        std::vector<std::string> explanations; // the simplest, then those as simple
+    } cases[] = {
+        { { "1998-3 高校卒業", "1998-4 大学入学", "2002-3 大学卒業" }, { "浪人・留年・休学なし" } },
+        { { "1998-3 高校卒業", "1999-4 大学入学", "2003-3 大学卒業" }, { "大学浪人1年" } },
+        { { "1992-3 小学校卒業", "1993-4 中学校入学" }, { "中学浪人1年" } },
+        { { "1995-3 中学校卒業", "1996-4 高校入学" }, { "高校浪人1年" } },
+        { { "1995-4 高校入学", "1999-3 高校卒業" },
+          { "高校留年1年（または休学12か月）", "高校・高専は4年制(夜間、通信)" } },
+        { { "1998-3 高校卒業", "1999-4 大学入学", "2004-3 大学卒業" },
+          { "大学浪人1年、大学留年1年（または休学12か月）", "大学は5年制(夜間)、大学浪人1年" } },
+        { { "1998-3 高校卒業", "2003-3 大学卒業" }, { "大学浪人1年", "大学留年1年（または休学12か月）", "大学は5年制(夜間)" } },
+        { { "1998-4 大学入学", "2002-9 大学卒業" }, { "大学は半年留年した", "大学休学6か月" } },
+        { { "1998-10 大学入学", "2002-9 大学卒業" }, { "大学は秋季入学" } },
+        { { "1998-3 高校卒業", "2002-9 大学卒業" },
+          { "大学は秋季入学", "大学は半年留年した", "大学休学6か月" } },
+        { { "1998-4 大学入学", "2002-3 大学卒業", "2002-10 大学院入学", "2004-9 大学院修士修了" },
+          { "大学院は秋季入学" } },
+        { { "1998-4 大学入学", "2002-3 大学卒業", "2002-4 大学院入学", "2004-9 大学院修士修了" },
+          { "修士休学6か月" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
+          { "短大から大学3年次へ編入" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学入学", "2004-3 大学卒業" },
+          { "編入せず短大から大学へ進学" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
+          { "高専から大学3年次へ編入" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学2年次編入学", "2003-3 大学卒業" },
+          { "高専から大学2年次へ編入" } },
+        { { "1998-4 専門学校入学", "2000-3 専門学校卒業", "2000-4 大学入学" }, { "専門学校から大学へ進学" } },
+        { { "1995-4 高専入学", "2002-3 高専卒業", "2002-4 大学院入学" },
+          { "高専専攻科から大学院へ進学、高校・高専は7年制(高専+専攻科)" } },
+        { { "2002-4 大学院入学", "2004-3 大学院修士修了", "2007-3 大学院博士修了" }, { "浪人・留年・休学なし" } },
+        { { "2002-4 大学院入学", "2004-3 大学院修士修了", "2008-3 大学院博士修了" },
+          { "博士浪人1年", "博士留年1年（または休学12か月）" } },
+        { { "2002-3 大学卒業", "2006-3 大学院博士修了" }, { "大学院がいきなり博士課程で4年制" } },
+        { { "2002-4 大学院入学", "2003-3 大学院修士修了" }, { "修士課程1年短縮" } },
+        { { "1998-3 高校卒業", "2001-3 大学卒業", "2001-4 大学院入学" }, { "大学最終学年を飛び越えて大学院へ" } },
+        { { "1995-4 高校入学", "1997-3 高校卒業" }, { "高校最終学年を飛び越えて大学へ" } },
+        { { "1986-4 小学校入学", "1991-3 小学校卒業" }, { "小学校で上級学年に編入した" } },
+        { { "1998-4 大学入学", "2000 大学中退" }, { "浪人・留年・休学なし" } },
+        { { "1995-4 高専入学", "1998-3 高等教育課程修了", "1999 高専中退" }, { "浪人・留年・休学なし" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        const std::string strCase = c.explanations.front();
+        EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_FITS)
+            << strCase << "\n" << Text(rows, result);
+        ExpectReproduced(result, rows, strCase);
+        std::vector<std::string> texts;
+        for (const CheckExplanation& explanation : result.explanations)
+            texts.push_back(explanation.strText.GetString());
+        std::sort(texts.begin(), texts.end());
+        std::vector<std::string> expected = c.explanations;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(texts, expected) << Text(rows, result);
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+    }
+}
+
+namespace {
+
+// Random requests of every kind the front ends make.
+class CRandomRequests
+{
+public:
+    explicit CRandomRequests(unsigned nSeed) : m_random(nSeed) {}
+
+    int Pick(int nFrom, int nTo) { return std::uniform_int_distribution<int>(nFrom, nTo)(m_random); }
+
+    HistoryRequest Next()
+    {
+        HistoryRequest request;
+        request.nBirthYear = Pick(1910, 2015);
+        request.nBirthMonth = Pick(1, 12);
+        request.nBirthDay = Pick(1, 28);
+        request.nFinalLevel = Pick(0, LEVEL_COUNT - 1);
+        request.nOutcome = Pick(0, 4) == 0 ? Pick(0, OUTCOME_COUNT - 1) : 1;
+        request.nHighSchoolCourse = Pick(0, 3) == 0 ? Pick(0, HIGH_SCHOOL_COURSE_COUNT - 1) : 0;
+        request.nVocationalCourse = Pick(0, VOCATIONAL_COURSE_COUNT - 1);
+        request.nUniversityCourse = Pick(0, 3) == 0 ? Pick(0, UNIVERSITY_COURSE_COUNT - 1) : 0;
+        request.nPath = Pick(0, 2) == 0 ? Pick(0, PATH_COUNT - 1) : 0;
+        for (int n = 1; n <= STAGE_COUNT; ++n) {
+            request.nRetakeYears[n - 1] = Pick(0, 5) == 0 ? Pick(1, 2) : 0;
+            request.nRepeatYears[n - 1] = Pick(0, 5) == 0 ? Pick(1, 2) : 0;
+            if (n >= FIRST_LEAVE_STAGE && Pick(0, 7) == 0)
+                request.nLeaveMonths[n - 1] = Pick(1, 24);
+        }
+        // A transfer into year 2 or 3 of a broadcast course of a year or less
+        // means nothing; the engine keeps such a stay at half a year, which
+        // no count can lengthen again.
+        const bool bBroadcast = request.nUniversityCourse >= 3;
+        const bool bTransfer = request.nPath == 1 || request.nPath == 2 || request.nPath == 4 || request.nPath == 5;
+        if (bBroadcast && bTransfer)
+            request.nPath = 0;
+        for (BOOL& bOption : request.bOptions)
+            bOption = Pick(0, 7) == 0;
+        return request;
+    }
+
+    // The request's lines as rows, in one of the forms a person writes.
+    StatedRow Row(const HistoryLine& line)
+    {
+        char szText[160];
+        switch (Pick(0, 2)) {
+        case 0:
+            if (line.nMonth > 0)
+                std::snprintf(szText, sizeof szText, "%d-%d %s", line.nYear, line.nMonth, line.strEvent.GetString());
+            else
+                std::snprintf(szText, sizeof szText, "%d年 %s", line.nYear, line.strEvent.GetString());
+            break;
+        case 1: {
+            std::string strLine;
+            HistoryLines::AppendLine(line, strLine);
+            std::snprintf(szText, sizeof szText, "%s", strLine.c_str());
+            break;
+        }
+        default: {
+            std::string strEra;
+            HistoryLines::AppendEraYear(line, strEra);
+            std::snprintf(szText, sizeof szText, "%s\t%s\t%s", strEra.c_str(),
+                          line.nMonth > 0 ? std::to_string(line.nMonth).c_str() : "", line.strEvent.GetString());
+            break;
+        }
+        }
+        StatedRow row;
+        EXPECT_TRUE(ReadStatedRow(szText, row)) << szText;
+        return row;
+    }
+
+    std::vector<StatedRow> Rows(const std::vector<HistoryLine>& lines, bool bSubset)
+    {
+        std::vector<StatedRow> rows;
+        for (const HistoryLine& line : lines)
+            if (!bSubset || Pick(0, 1) == 0)
+                rows.push_back(Row(line));
+        while (bSubset && rows.size() < 2 && rows.size() < lines.size())
+            rows.push_back(Row(lines[Pick(0, static_cast<int>(lines.size()) - 1)]));
+        std::shuffle(rows.begin(), rows.end(), m_random);
+        return rows;
+    }
+
+    // One row a month or a year away.
+    size_t Move(std::vector<StatedRow>& rows)
+    {
+        const size_t nRow = static_cast<size_t>(Pick(0, static_cast<int>(rows.size()) - 1));
+        StatedRow& row = rows[nRow];
+        const int nStep = Pick(0, 1) == 0 ? -1 : 1;
+        if (row.nMonth > 0 && Pick(0, 1) == 0) {
+            const int nMonth = row.nYear * 12 + row.nMonth - 1 + nStep;
+            row.nYear = nMonth / 12;
+            row.nMonth = nMonth % 12 + 1;
+        } else {
+            row.nYear += nStep;
+        }
+        return nRow;
+    }
+
+    std::mt19937& Random() { return m_random; }
+
+private:
+    std::mt19937 m_random;
+};
+
+std::string Describe(const HistoryRequest& request, const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    std::string strOut = std::string("request: ") + ExplanationOptions(request).GetString() + "\nrows:\n";
+    for (const StatedRow& row : rows)
+        strOut += std::string("  ") + StatedRowLabel(row).GetString() + "\n";
+    return strOut + Text(rows, result);
+}
+
+} // namespace
+
+TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
+{
+    FixedToday today(2026, 12, 15);
+    CRandomRequests random(20261215);
+    CHistoryData history;
+    int nChecked = 0;
+    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+        const HistoryRequest request = random.Next();
+        CalculationResult calculation;
+        if (!Calculate(request, history, calculation))
+            continue;
+        const std::vector<StatedRow> rows = random.Rows(calculation.lines, nRun % 2 == 1);
+        CheckResult result;
+        CheckStatedRows(Birth(request.nBirthYear, request.nBirthMonth, request.nBirthDay), rows, history, result);
+        EXPECT_EQ(result.nVerdict, CHECK_FITS) << "run " << nRun << "\n" << Describe(request, rows, result);
+        ExpectReproduced(result, rows, "run " + std::to_string(nRun));
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+        ++nChecked;
+    }
+    EXPECT_GT(nChecked, 5000);
+}
+
+TEST(CheckTest, ARowMovedIsNamedOrReproduced)
+{
+    FixedToday today(2026, 12, 15);
+    CRandomRequests random(1989);
+    CHistoryData history;
+    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+        const HistoryRequest request = random.Next();
+        CalculationResult calculation;
+        if (!Calculate(request, history, calculation) || calculation.lines.size() < 2)
+            continue;
+        std::vector<StatedRow> rows = random.Rows(calculation.lines, nRun % 2 == 1);
+        const size_t nMoved = random.Move(rows);
+        CheckResult result;
+        CheckStatedRows(Birth(request.nBirthYear, request.nBirthMonth, request.nBirthDay), rows, history, result);
+        if (result.nVerdict == CHECK_FITS) {
+            ExpectReproduced(result, rows, "run " + std::to_string(nRun));
+            continue;
+        }
+        // Where the rows cannot tell which one moved, the nearest explanation
+        // may keep the moved row and name another.
+        const bool bNamed = std::any_of(result.mismatches.begin(), result.mismatches.end(),
+                                        [&](const CheckMismatch& m) { return m.nRow == nMoved; });
+        const bool bKept = !result.explanations.empty()
+            && HistoryHas(result.explanations.front().request, rows[nMoved]);
+        EXPECT_TRUE(bNamed || bKept) << "run " << nRun << ", moved " << StatedRowLabel(rows[nMoved]).GetString() << "\n"
+                            << Describe(request, rows, result);
+    }
+}
+
+TEST(CheckTest, EraRowsAcross1989And2019ReadAsTheirWesternYears)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        int nBirthYear;
+        std::vector<std::string> rows;
+    } cases[] = {
+        { 1973, { "昭和63年3月 中学校卒業", "S63.4 高校入学", "H3/3 高校卒業" } },
+        { 1971, { "昭和61\t4\t○○高等学校　入学", "平成元\t3\t○○高等学校　卒業", "平成元\t4\t○○大学　入学" } },
+        { 1997, { "平成31年3月 大学卒業", "平成27年4月 大学入学" } },
+        { 1997, { "令和元年9月 大学卒業", "平成27年10月 大学入学" } },
+        { 1999, { "R1.9 大学卒業", "2015-9 高校卒業" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        EXPECT_EQ(CheckStatedRows(Birth(c.nBirthYear, 1, 1), rows, history, result), c.nBirthYear == 1999
+                      ? CHECK_DOES_NOT_FIT
+                      : CHECK_FITS)
+            << c.rows.front() << "\n" << Text(rows, result);
+        if (c.nBirthYear != 1999)
+            ExpectReproduced(result, rows, c.rows.front());
+    }
+}
+
+TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
+{
+    FixedToday today(2026, 12, 15);
+    const struct
+    {
+        std::vector<std::string> rows;
+        std::vector<std::string> lines; // those the text must hold
+    } cases[] = {
+        // Nothing makes a junior college shorter.
+        { { "2001-4 短大入学", "2002-3 短大卒業" },
+          { "不一致: 2002年3月 短大卒業: 計算では2003年3月（1年の差）" } },
+        // Before the first April a child of 1983 may enter.
+        { { "1988-4 小学校入学", "2001-3 高校卒業" },
+          { "不一致: 1988年4月 小学校入学: 計算では1989年4月（1年の差）" } },
+        { { "2001-4 大学入学", "2005-6 大学卒業" },
+          { "不一致: 2005年6月 大学卒業: 計算では2005年3月（3か月の差）" } },
+        // No path has both; the later school is the final one.
+        { { "2001-3 高校卒業", "2003-3 短大卒業", "2003-3 専門学校卒業" },
+          { "不一致: 2003年3月 短大卒業: この行に当たる学歴がどの説明にもありません" } },
+    };
+    for (const auto& c : cases) {
+        const std::vector<StatedRow> rows = Rows(c.rows);
+        CHistoryData history;
+        CheckResult result;
+        EXPECT_EQ(CheckStatedRows(Birth(1983, 1, 1), rows, history, result), CHECK_DOES_NOT_FIT);
+        const std::string strText = Text(rows, result);
+        for (const std::string& strLine : c.lines)
+            EXPECT_NE(strText.find(strLine + "\n"), std::string::npos) << strText;
+        EXPECT_NE(strText.find("最も近い説明: "), std::string::npos) << strText;
+    }
+}
+
+TEST(CheckTest, GapsAndDuplicatesAreReportedWithAFit)
+{
+    FixedToday today(2026, 12, 15);
+    const std::vector<StatedRow> rows =
+        Rows({ "2002-3 大学卒業", "1998-3 高校卒業", "2002-3 ○○大学 卒業", "2003-4 大学院入学", "1998-4 大学入学" });
+    CHistoryData history;
+    CheckResult result;
+    ASSERT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_FITS) << Text(rows, result);
+    EXPECT_EQ(Text(rows, result), "一致: 修士浪人1年\n"
+                                  "入力: --final 大学院修士 --outcome 入学 --retake 修士=1\n"
+                                  "空白期間: 2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年\n"
+                                  "重複: 2002年3月 大学卒業\n");
+}
+
+TEST(CheckTest, HostileRowsStayWithinTheBoundOfEngineCalls)
+{
+    FixedToday today(2026, 12, 15);
+    std::mt19937 random(64);
+    const char* pszEvents[] = { "入学", "卒業", "中退", "除籍", "3年次編入学", "進学", "修了" };
+    const char* pszSchools[] = { "小学校", "中学校", "高校", "高専", "短大", "専門学校", "大学", "大学院修士",
+                                 "大学院博士", "高等教育課程" };
+    for (int nRun = 0; nRun < 200; ++nRun) {
+        std::vector<StatedRow> rows;
+        const int nRows = std::uniform_int_distribution<int>(1, CHECK_MAX_ROWS)(random);
+        for (int i = 0; i < nRows; ++i) {
+            char szText[96];
+            std::snprintf(szText, sizeof szText, "%d-%d %s%s", std::uniform_int_distribution<int>(1870, 2100)(random),
+                          std::uniform_int_distribution<int>(1, 12)(random), pszSchools[random() % 10],
+                          pszEvents[random() % 7]);
+            StatedRow row;
+            if (ReadStatedRow(szText, row))
+                rows.push_back(row);
+        }
+        CHistoryData history;
+        CheckResult result;
+        CheckStatedRows(Birth(1900 + nRun % 100, 4, 2), rows, history, result);
+        EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+        std::string strText = Text(rows, result);
+        EXPECT_FALSE(strText.empty());
+    }
+    std::vector<StatedRow> rows(CHECK_MAX_ROWS + 1, Rows({ "2002-3 大学卒業" }).front());
+    CHistoryData history;
+    CheckResult result;
+    EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_TOO_MANY_ROWS);
+    EXPECT_EQ(result.nEngineCalls, 0);
+}
