@@ -2,7 +2,7 @@
 """Puts the page, its styles, its script, the engine and the icon into one file.
 
     assemble.py --engine kesvar-engine.js --worker sheet-worker.js --output kesvar.html \
-        kesvar.html kesvar.css Kesvar.ico kesvar.js sheet.js
+        kesvar.html kesvar.css Kesvar.ico kesvar.js workbook.js sheet.js
 
 The page's policy allows exactly the inline style and scripts written here,
 by their hashes, and no connection at all. The worker's script is kept as

@@ -8,7 +8,9 @@
   const WORKBOOK_MESSAGE = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
 
   let worker = null;
-  let file = null;
+  let file = null; // the sheet's bytes: the file itself, or a workbook sheet's CSV
+  let fileName = "";
+  let workbook = null;
   let persons = [];
   let columns = [];
   let running = null; // what to do with the worker's messages of the task under way
@@ -38,7 +40,7 @@
   function showProgress(on) {
     $("sheet-progress").hidden = !on;
     $("sheet-bar").value = 0;
-    for (const id of ["sheet-file", "sheet-save-csv", "sheet-save-resume"]) $(id).disabled = on;
+    for (const id of ["sheet-file", "sheet-choice", "sheet-save-csv", "sheet-save-resume"]) $(id).disabled = on;
   }
 
   function cancel() {
@@ -102,16 +104,54 @@
     showTable();
   }
 
-  function readFile(chosen) {
+  // A workbook's sheet as CSV; a workbook of another kind is refused as kesvar-cli does.
+  async function chooseFile(chosen) {
     if (!chosen) return;
-    file = chosen;
+    fileName = chosen.name;
+    $("sheet-name").textContent = fileName;
+    $("sheet-result").hidden = true;
+    workbook = null;
+    $("sheet-choice-row").hidden = true;
+    if (/\.(xls|ods)$/i.test(fileName)) {
+      $("sheet-status").textContent = WORKBOOK_MESSAGE;
+      return;
+    }
+    showProgress(true);
+    $("sheet-status").textContent = "読んでいます…";
+    const head = new Uint8Array(await chosen.slice(0, 4).arrayBuffer());
+    if (!/\.xls[xm]$/i.test(fileName) || !Workbook.isZip(head)) {
+      readSheet(chosen);
+      return;
+    }
+    try {
+      workbook = await Workbook.open(chosen);
+    } catch (error) {
+      showProgress(false);
+      $("sheet-status").textContent = `ブックを読めませんでした: ${error.message}`;
+      return;
+    }
+    $("sheet-choice").replaceChildren(...workbook.sheets.map((name, i) => new Option(name, String(i))));
+    $("sheet-choice-row").hidden = workbook.sheets.length < 2;
+    readWorkbookSheet();
+  }
+
+  async function readWorkbookSheet() {
+    showProgress(true);
+    try {
+      readSheet(new Blob([await workbook.csv(Number($("sheet-choice").value))]));
+    } catch (error) {
+      showProgress(false);
+      $("sheet-status").textContent = `シートを読めませんでした: ${error.message}`;
+    }
+  }
+
+  function readSheet(source) {
+    file = source;
     persons = [];
     columns = [];
     $("sheet-result").hidden = true;
     $("sheet-person").hidden = true;
-    $("sheet-name").textContent = file.name;
     showProgress(true);
-    $("sheet-status").textContent = "読んでいます…";
     runTask({ task: "table" }, (message) => {
       if (message.type === "persons") {
         if (!columns.length) columns = Object.keys(message.persons[0].columns).slice(0, 2);
@@ -135,7 +175,7 @@
   // Named after the sheet, so that no save takes the sheet's own name.
   function save(format, suffix) {
     const encoding = format === "csv" && $("sheet-cp932").checked ? "cp932" : "utf-8";
-    const name = `${file.name.replace(/\.[^.]*$/, "")}_${suffix}.csv`;
+    const name = `${fileName.replace(/\.[^.]*$/, "")}_${suffix}.csv`;
     showProgress(true);
     runTask({ task: "output", format, encoding }, (message) => {
       if (message.type === "progress") return progressed(message);
@@ -177,7 +217,8 @@
     });
   }
 
-  $("sheet-file").addEventListener("change", () => readFile($("sheet-file").files[0]));
+  $("sheet-file").addEventListener("change", () => chooseFile($("sheet-file").files[0]));
+  $("sheet-choice").addEventListener("change", readWorkbookSheet);
   const drop = $("sheet-drop");
   drop.addEventListener("dragover", (event) => {
     event.preventDefault();
@@ -187,7 +228,7 @@
   drop.addEventListener("drop", (event) => {
     event.preventDefault();
     drop.classList.remove("dragging");
-    readFile(event.dataTransfer.files[0]);
+    chooseFile(event.dataTransfer.files[0]);
   });
   $("sheet-cancel").addEventListener("click", cancel);
   $("sheet-errors-first").addEventListener("change", showTable);

@@ -6,16 +6,18 @@ same files.
         /usr/bin/python3 -m unittest tests/web/test_sheet.py
 """
 
+import io
 import shutil
 import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from browser import Browser
 from test_page import CLI, HTML, SETTLED
@@ -48,6 +50,41 @@ def sheet_bytes(kind):
     rows = [row.replace('"○○大学 経済学部, 経済学科"', "○○大学 経済学部, 経済学科").replace(",", "\t")
             for row in ROWS if not row.startswith('"')]
     return ("\ufeff" + "\r\n".join(rows) + "\r\n").encode("utf-16-le")
+
+
+FIXTURES = Path(__file__).parent / "fixtures"
+
+# A workbook as some programs write it, and the CSV Excel would save of it.
+INLINE_CSV = "\ufeff氏名,生年月日,最終学歴,年齢を表示する\r\n伊藤 六郎,1999-03-31,大学,TRUE\r\n,,,\r\n渡辺 七子,平成2年4月1日,短大,FALSE\r\n".encode()
+
+
+def inline_workbook():
+    """Made with Python's zipfile: inline strings, a blank row, 1904 dates of a built-in format."""
+    def inline(reference, text):
+        return f'<c r="{reference}" t="inlineStr"><is><t>{text}</t></is></c>'
+    main = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rows = [
+        "".join(inline(f"{column}1", text) for column, text in zip("ABCD", ["氏名", "生年月日", "最終学歴", "年齢を表示する"])),
+        inline("A2", "伊藤 六郎") + '<c r="B2" s="1"><v>34788</v></c>' + inline("C2", "大学") + '<c r="D2" t="b"><v>1</v></c>',
+        inline("A4", "渡辺 七子") + inline("B4", "平成2年4月1日") + inline("C4", "短大") + '<c r="D4" t="b"><v>0</v></c>',
+    ]
+    numbers = [1, 2, 4]
+    sheet = (f'<worksheet {main}><sheetData>'
+             + "".join(f'<row r="{n}">{cells}</row>' for n, cells in zip(numbers, rows))
+             + "</sheetData></worksheet>")
+    files = {
+        "xl/workbook.xml": f'<workbook {main} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+                           '<workbookPr date1904="1"/><sheets><sheet name="名簿" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                                      '<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="worksheet"/></Relationships>',
+        "xl/styles.xml": f'<styleSheet {main}><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>',
+        "xl/worksheets/sheet1.xml": sheet,
+    }
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, text in files.items():
+            archive.writestr(name, text)
+    return buffer.getvalue()
 
 
 class SheetTest(unittest.TestCase):
@@ -165,8 +202,34 @@ class SheetTest(unittest.TestCase):
         self.assertIn(["1995", "4", "東京都立○○高等学校　入学"], rows)
         self.assertEqual(rows[-1], ["2003", "3", "○○大学 経済学部, 経済学科　卒業"])
 
+    @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+    def test_workbooks_give_kesvar_clis_bytes_for_the_same_rows(self):
+        # A workbook made by a spreadsheet program, and one of inline strings,
+        # truth values and the 1904 date system, as other writers make them.
+        cases = [(FIXTURES / "名簿.xlsx", FIXTURES / "名簿-応募者.csv"),
+                 (self.write_sheet("手書き.xlsx", inline_workbook()), self.write_sheet("手書き.csv", INLINE_CSV))]
+        for workbook, csv in cases:
+            with self.subTest(workbook=workbook.name):
+                self.choose(workbook)
+                self.element("sheet-save-csv").click()
+                saved = self.downloaded(workbook.stem + "_履歴.csv")
+                self.assertEqual(saved, self.cli(csv)[0])
+                self.wait_idle()
+
+    def test_a_workbooks_other_sheet_may_be_chosen(self):
+        self.choose(FIXTURES / "名簿.xlsx")
+        self.assertEqual(self.element("sheet-counts").text, "4人を読み、3人を計算、エラー1件")
+        choice = Select(self.element("sheet-choice"))
+        self.assertEqual([option.text for option in choice.options], ["応募者", "二次選考"])
+        choice.select_by_visible_text("二次選考")
+        self.wait_idle()
+        self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、エラー0件")
+        self.assertEqual(self.table()[0][:2], ["2行目", "中村 四郎"])
+
     def test_sheets_that_cannot_be_read_get_kesvar_clis_message(self):
-        cases = [("名簿.xlsx", b"PK\x03\x04" + bytes(60), "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください"),
+        workbook = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください"
+        cases = [("名簿.zip", b"PK\x03\x04" + bytes(60), workbook), ("名簿.xls", b"\xd0\xcf\x11\xe0" + bytes(60), workbook),
+                 ("名簿.ods", b"PK\x03\x04" + bytes(60), workbook),
                  ("名簿.csv", "氏名,学歴\r\n山田,大学\r\n".encode(), "入力に「生年月日」の列がありません"),
                  ("空.csv", b"", "入力に見出しの行がありません")]
         for name, data, message in cases:
