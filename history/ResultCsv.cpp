@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 const LPCSTR RESULT_COLUMNS[RESULT_COLUMN_COUNT] = { "履歴", "西暦年", "和暦", "月", "学歴", "年齢", "エラー" };
 const LPCSTR RESUME_COLUMNS[RESUME_COLUMN_COUNT] = { "年", "月", "学歴", "エラー" };
@@ -131,12 +132,39 @@ void CResultWriter::AppendCsvLine(const HistoryLine& line, CTextPieces& text)
     text << ',';
 }
 
-// The engine's words in the output's encoding. Writing CP932 where the
-// engine's text is UTF-8 (the web page) copies the engine's bytes, as
-// converting there does.
+namespace {
+
+// The engine's words in CP932 where the engine's text is UTF-8 (the web
+// page), converted once.
+const HistoryLines::LineWords& Cp932Words()
+{
+    static std::deque<std::string> texts; // where the words' views point
+    static const HistoryLines::LineWords words = [] {
+        HistoryLines::LineWords converted = HistoryLines::UTF8_WORDS;
+        std::string_view* fields[] = { &converted.western, &converted.year,       &converted.firstYear,
+                                       &converted.first,   &converted.month,      &converted.noMonth,
+                                       &converted.age,     &converted.presentAge, &converted.yearsAnd,
+                                       &converted.days };
+        const auto convert = [&](std::string_view& word) {
+            word = texts.emplace_back(TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, std::string(word)));
+        };
+        for (std::string_view* field : fields)
+            convert(*field);
+        for (std::string_view& era : converted.eras)
+            convert(era);
+        return converted;
+    }();
+    return words;
+}
+
+} // namespace
+
+// The engine's words in the output's encoding.
 const HistoryLines::LineWords& CResultWriter::Words() const
 {
-    return m_style.encoding == TextEncoding::Utf8 ? HistoryLines::UTF8_WORDS : HistoryLines::ENGINE_WORDS;
+    if (m_style.encoding == TextEncoding::Utf8)
+        return HistoryLines::UTF8_WORDS;
+    return ENGINE_ENCODING == TextEncoding::Cp932 ? HistoryLines::ENGINE_WORDS : Cp932Words();
 }
 
 // A line's event in the output's encoding, and as a CSV field. Lines of a

@@ -217,7 +217,7 @@ CString Joined(const std::vector<CString>& texts, LPCSTR pszSeparator)
 
 std::string EngineText(const std::string& strText, TextEncoding encoding)
 {
-    return TextCodec::Convert(encoding, TextEncoding::Cp932, strText);
+    return TextCodec::Convert(encoding, ENGINE_ENCODING, strText);
 }
 
 // Whether two columns set the same input, which would leave it to their
@@ -494,7 +494,7 @@ const std::string& CPersonJob::EngineValue(size_t nColumn, const std::string& st
         last.strField = strField;
         last.encoding = encoding;
         last.strValue.clear();
-        TextCodec::Append(encoding, TextEncoding::Cp932, strField.data(), strField.size(), last.strValue);
+        TextCodec::Append(encoding, ENGINE_ENCODING, strField.data(), strField.size(), last.strValue);
     }
     return last.strValue;
 }

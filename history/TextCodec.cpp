@@ -10,7 +10,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#elif !defined(__EMSCRIPTEN__)
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#else
 #include <cerrno>
 #include <iconv.h>
 #endif
@@ -128,12 +130,67 @@ bool TextCodec::IsUtf8(const char* pText, size_t nLength, bool bCutEnd)
 
 #if defined(__EMSCRIPTEN__)
 
-// The web page's text is UTF-8 from end to end: nothing to convert, and no
-// converter's tables to carry.
-static bool SystemAppend(TextEncoding, TextEncoding, const char* pText, size_t nLength, std::string& strOut)
+// The browser's own Shift-JIS table, so that the page carries none: its
+// decoder one way; the other way, the first code that decodes to the
+// character, IBM's extensions before NEC's selection of them, as Windows
+// encodes. Writes at most nMax bytes; returns their count, or -1 when a
+// character has no counterpart.
+EM_JS(int, BrowserConvert, (int bFromCp932, const char* pText, int nLength, char* pOut, int nMax), {
+    const bytes = HEAPU8.slice(pText, pText + nLength);
+    let out;
+    try {
+        if (bFromCp932) {
+            out = new TextEncoder().encode(new TextDecoder("shift_jis", { fatal: true }).decode(bytes));
+        } else {
+            if (!Module.cp932Codes) {
+                const codes = new Map();
+                const decoder = new TextDecoder("shift_jis", { fatal: true });
+                const learn = (code) => {
+                    try {
+                        const text = decoder.decode(new Uint8Array(code));
+                        if (!codes.has(text)) codes.set(text, code);
+                    } catch (e) {
+                        // Not a character.
+                    }
+                };
+                for (let c = 0; c < 0x80; ++c) learn([c]);
+                for (let c = 0xA1; c <= 0xDF; ++c) learn([c]);
+                const leads = [0x81, 0x9F, 0xE0, 0xEC, 0xEF, 0xFC, 0xED, 0xEE]; // first and last of each range
+                for (let range = 0; range < leads.length; range += 2)
+                    for (let lead = leads[range]; lead <= leads[range + 1]; ++lead)
+                        for (let trail = 0x40; trail <= 0xFC; ++trail)
+                            if (trail !== 0x7F) learn([lead, trail]);
+                Module.cp932Codes = codes;
+            }
+            const parts = [];
+            for (const c of new TextDecoder("utf-8", { fatal: true }).decode(bytes)) {
+                const code = Module.cp932Codes.get(c);
+                if (!code) return -1;
+                parts.push(...code);
+            }
+            out = Uint8Array.from(parts);
+        }
+    } catch (e) {
+        return -1;
+    }
+    if (out.length > nMax) return -1;
+    HEAPU8.set(out, pOut);
+    return out.length;
+});
+
+// Called for one character at a time, whose result is remembered.
+static bool SystemAppend(TextEncoding from, TextEncoding, const char* pText, size_t nLength, std::string& strOut)
 {
-    strOut.append(pText, nLength);
-    return false;
+    char szOut[16];
+    const int nOut = nLength <= 4 ? BrowserConvert(from == TextEncoding::Cp932, pText, static_cast<int>(nLength),
+                                                    szOut, sizeof szOut)
+                                  : -1;
+    if (nOut < 0) {
+        strOut += '?';
+        return false;
+    }
+    strOut.append(szOut, static_cast<size_t>(nOut));
+    return true;
 }
 
 #elif defined(_WIN32)

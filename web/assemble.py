@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Puts the page, its styles, its script, the engine and the icon into one file.
 
-    assemble.py --engine kesvar-engine.js --output kesvar.html \
-        kesvar.html kesvar.css kesvar.js Kesvar.ico
+    assemble.py --engine kesvar-engine.js --worker sheet-worker.js --output kesvar.html \
+        kesvar.html kesvar.css Kesvar.ico kesvar.js workbook.js sheet.js
 
 The page's policy allows exactly the inline style and scripts written here,
-by their hashes, and no connection at all.
+by their hashes, and no connection at all. The worker's script is kept as
+text, not run: the page starts its worker from it and the engine's script
+through a blob: address, the one kind of worker the policy allows.
 """
 
 import argparse
@@ -26,17 +28,20 @@ def read(path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
+    parser.add_argument("--worker", required=True)
     parser.add_argument("--output", required=True)
     parser.add_argument("page")
     parser.add_argument("style")
-    parser.add_argument("script")
     parser.add_argument("icon")
+    parser.add_argument("scripts", nargs="+")
     args = parser.parse_args()
 
     page = read(args.page)
     style = read(args.style)
-    scripts = [read(args.engine), read(args.script)]
-    for text in scripts:
+    engine = read(args.engine)
+    worker = read(args.worker)
+    scripts = [engine] + [read(path) for path in args.scripts]
+    for text in scripts + [worker]:
         if "</script" in text.lower():
             sys.exit("assemble.py: a script holds </script>, which would end it early")
     with open(args.icon, "rb") as f:
@@ -45,6 +50,7 @@ def main():
     policy = "; ".join([
         "default-src 'none'",
         "script-src " + " ".join(digest(text) for text in scripts) + " 'wasm-unsafe-eval'",
+        "worker-src blob:",
         "style-src " + digest(style),
         "img-src data:",
         "connect-src 'none'",
@@ -55,7 +61,9 @@ def main():
         "@POLICY@": policy,
         "@ICON@": icon,
         "<!--@STYLE@-->": "<style>" + style + "</style>",
-        "<!--@SCRIPTS@-->": "".join("<script>" + text + "</script>" for text in scripts),
+        "<!--@SCRIPTS@-->": '<script type="text/plain" id="kesvar-worker">' + worker + "</script>"
+                            + '<script id="kesvar-engine">' + engine + "</script>"
+                            + "".join("<script>" + text + "</script>" for text in scripts[1:]),
     }
     for marker, text in replacements.items():
         if page.count(marker) != 1:

@@ -176,6 +176,33 @@ const Kesvar = (() => {
 })();
 window.Kesvar = Kesvar;
 
+// Copies a text; without the clipboard interface (a page served over plain
+// http) through a selection, after which the focus goes back where it was,
+// so that the next Tab goes on from the button.
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    const focused = document.activeElement;
+    const area = Object.assign(document.createElement("textarea"), { value: text });
+    document.body.append(area);
+    area.select();
+    document.execCommand("copy");
+    area.remove();
+    focused?.focus({ preventScroll: true });
+  }
+}
+
+// Runs a change of the layout while keeping what is being read where it is
+// on the screen: the element at the top of the window, which sections opened
+// above it would otherwise push out of view.
+function keepInView(change) {
+  const anchor = document.elementFromPoint(window.innerWidth / 2, 1);
+  const before = anchor?.getBoundingClientRect().top;
+  change();
+  if (anchor) window.scrollBy(0, anchor.getBoundingClientRect().top - before);
+}
+
 // The page: the window's inputs, its history box and Dorvanta's converter.
 (() => {
   const STORAGE_KEY = "kesvar.inputs";
@@ -221,14 +248,19 @@ window.Kesvar = Kesvar;
     select.replaceChildren(...texts.map((text, i) => new Option(text, String(i))));
   }
 
+  // The unit is part of the field's name ("大学休学 か月"), so that no one
+  // types years where months are asked; read once, with the field.
   function countField(kind, stage, label, unit, digits) {
     const id = `${kind}-${stage + 1}`;
-    const caption = Object.assign(document.createElement("label"), { htmlFor: id, textContent: label });
-    const input = Object.assign(document.createElement("input"), { id, inputMode: "numeric", maxLength: digits });
+    const caption = Object.assign(document.createElement("label"), { htmlFor: id, id: `${id}-label`, textContent: label });
+    const input = Object.assign(document.createElement("input"),
+      { id, inputMode: "numeric", maxLength: digits, className: `digits${digits}` });
     input.dataset.count = kind;
     input.dataset.stage = String(stage);
-    const unitText = Object.assign(document.createElement("span"), { className: "count-unit", textContent: unit });
+    const unitText = Object.assign(document.createElement("span"),
+      { className: "count-unit", id: `${id}-unit`, textContent: unit });
     unitText.setAttribute("aria-hidden", "true");
+    input.setAttribute("aria-labelledby", `${caption.id} ${unitText.id}`);
     return [caption, input, unitText];
   }
 
@@ -451,6 +483,36 @@ window.Kesvar = Kesvar;
     fieldChanged(event.target);
   }
 
+  // A whole date pasted into a date field: 2003/05/12, 2003-5-12, 20030512,
+  // 2003年5月12日, 平成15年5月12日; the calendar follows it.
+  function pastedDate(text) {
+    const plain = text.trim().replace(/[０-９／－．]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xFEE0));
+    const western = plain.match(/^(\d{4})(?:\s*[/\-.年]\s*(\d{1,2})\s*[/\-.月]\s*|(\d{2}))(\d{1,2})日?$/);
+    if (western) return { era: 0, year: western[1], month: western[2] ?? western[3], day: western[4] };
+    const era = plain.match(/^(\D+?)\s*(\d{1,2}|元)\s*[年/\-.]\s*(\d{1,2})\s*[月/\-.]\s*(\d{1,2})日?$/);
+    const index = era ? choices.eras.indexOf(era[1]) : -1;
+    return index > 0 ? { era: index, year: era[2], month: era[3], day: era[4] } : null;
+  }
+
+  // Pasted text is spread over 年, 月 and 日 when it is a whole date, taken
+  // when the field holds it as it is, and otherwise refused: cutting it to
+  // the field's length would give another date without a word.
+  function onPaste(event) {
+    const field = event.target;
+    if (!DATE_IDS.includes(field.id)) return;
+    const text = event.clipboardData.getData("text/plain");
+    const date = pastedDate(text);
+    if (!date && /^\s*[0-9０-９]*\s*$/.test(text) && text.trim().length <= field.maxLength) return;
+    event.preventDefault();
+    if (!date) {
+      $("status").textContent = `貼り付けた「${text.trim().slice(0, 20)}」は日付として読めないため、入力しませんでした。`;
+      return;
+    }
+    $("era").value = String(date.era);
+    for (const id of DATE_IDS) $(id).value = String(Number.parseInt(date[id], 10) || date[id]);
+    fieldChanged(field);
+  }
+
   // Leaving a date field shows an error its unfinished value was spared.
   function onFocusOut(event) {
     if (DATE_IDS.includes(event.target.id)) recalculate(false);
@@ -467,16 +529,7 @@ window.Kesvar = Kesvar;
   }
 
   async function copy() {
-    try {
-      await navigator.clipboard.writeText(last.text);
-    } catch {
-      // Without the clipboard interface, through a selection.
-      const area = Object.assign(document.createElement("textarea"), { value: last.text });
-      document.body.append(area);
-      area.select();
-      document.execCommand("copy");
-      area.remove();
-    }
+    await copyText(last.text);
     $("status").textContent = "履歴をコピーしました。";
   }
 
@@ -524,8 +577,9 @@ window.Kesvar = Kesvar;
     // An input method's last "input" may still be marked as composing.
     form.addEventListener("compositionend", (event) => fieldChanged(event.target));
     form.addEventListener("focusout", onFocusOut);
+    form.addEventListener("paste", onPaste);
     form.addEventListener("submit", (event) => event.preventDefault());
-    wide.addEventListener("change", openSections);
+    wide.addEventListener("change", () => keepInView(openSections));
     $("reset").addEventListener("click", reset);
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
@@ -746,15 +800,7 @@ window.Kesvar = Kesvar;
   }).join("\n") + "\n";
 
   async function copy(text, message) {
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch {
-      const area = Object.assign(document.createElement("textarea"), { value: text });
-      document.body.append(area);
-      area.select();
-      document.execCommand("copy");
-      area.remove();
-    }
+    await copyText(text);
     $("resume-status").textContent = message;
   }
 
@@ -788,7 +834,7 @@ window.Kesvar = Kesvar;
       .some((input) => input.value);
   const openSection = () => { $("resume").open = wide.matches || changed(); };
   openSection();
-  wide.addEventListener("change", openSection);
+  wide.addEventListener("change", () => keepInView(openSection));
   // A folded form chosen for printing prints unfolded.
   window.addEventListener("beforeprint", () => {
     if ($("resume-print").checked) $("resume").open = true;

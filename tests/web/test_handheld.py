@@ -8,6 +8,7 @@ import base64
 import json
 import re
 import unittest
+import zlib
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -235,7 +236,7 @@ class HandheldTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         expected = ["Kesvar 学歴計算", "履歴", "浪人・留年・休学", "修業年限", "進学・編入", "飛び級・秋季入学など",
-                    "履歴書の形", "年号変換 Dorvanta"]
+                    "履歴書の形", "名簿の一括計算", "年号変換 Dorvanta"]
         headings = [n["name"]["value"] for n in nodes if n.get("role", {}).get("value") == "heading"]
         self.assertEqual(sorted(headings), sorted(expected))
         self.assertEqual(self.js("return [...document.querySelectorAll('h1, h2')].map((h) => h.textContent)"),
@@ -309,6 +310,143 @@ class HandheldTest(unittest.TestCase):
         pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
             "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True})["data"])
         self.assertEqual(len(re.findall(rb"/Type\s*/Page\b", pdf)), 1)
+
+    def test_turning_a_phone_keeps_the_resume_rows_in_view(self):
+        self.viewport(360, 740)
+        self.open_page()
+        self.js("document.getElementById('resume').open = true;"
+                "document.getElementById('resume-table').scrollIntoView()")
+        self.settle()
+        # Turned: the wide layout opens every section above the rows.
+        self.viewport(740, 360, mobile=True)
+        self.settle()
+        top, height = self.js("return [document.getElementById('resume-table').getBoundingClientRect().top,"
+                              " window.innerHeight]")
+        self.assertGreaterEqual(top, 0)
+        self.assertLess(top, height - 50)  # its first rows at least
+
+    def test_accessible_names(self):
+        self.open_page()
+        self.js("for (const d of document.querySelectorAll('details')) d.open = true")
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        # A field's unit is part of its name; a section's triangle is not.
+        cases = [("#leave-6", "大学休学 か月"), ("#leave-3", "高校休学 か月"), ("#retake-6", "大学浪人 回"),
+                 ("#counts summary", "浪人・留年・休学 なし"), ("#courses summary", "修業年限 標準"),
+                 ("#resume summary", "履歴書の形 西暦・小学校入学から・見出しあり")]
+        for selector, name in cases:
+            with self.subTest(selector=selector):
+                self.assertEqual(self.ax_node(selector)["name"]["value"], name)
+        self.js("for (const d of document.querySelectorAll('details')) d.open = false")
+        self.assertEqual(self.ax_node("#special summary")["name"]["value"], "飛び級・秋季入学など なし")
+
+    def test_months_of_leave_fit_their_field_with_text_spacing(self):
+        fits = """
+            const field = document.getElementById('leave-6');
+            field.value = '120';
+            const style = getComputedStyle(field);
+            const probe = document.createElement('span');
+            for (const key of ['font', 'letterSpacing', 'wordSpacing']) probe.style[key] = style[key];
+            probe.textContent = field.value;
+            document.body.append(probe);
+            const text = probe.getBoundingClientRect().width;
+            probe.remove();
+            return [text, field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)];"""
+        # The text spacing a reader may set (WCAG 1.4.12), on a phone.
+        spacing = ["* { line-height: 1.5 !important; letter-spacing: 0.12em !important;"
+                   " word-spacing: 0.16em !important; }", "p { margin-bottom: 2em !important; }"]
+        self.viewport(360, 740)
+        for rules in ([], spacing):
+            with self.subTest(spacing=bool(rules)):
+                self.open_page({"leave-6": "120"})
+                for rule in rules:
+                    self.js("document.styleSheets[0].insertRule(arguments[0], document.styleSheets[0].cssRules.length)",
+                            rule)
+                self.settle()
+                text, room = self.js(fits)
+                self.assertLessEqual(text + 2, room)  # and the caret
+                self.assertEqual(self.js("return document.documentElement.scrollWidth"), 360)
+
+    def test_history_text_is_large_enough_on_phones(self):
+        self.open_page(DOCTORAL)
+        for width in (360, 390, 412, 600):
+            with self.subTest(width=width):
+                self.viewport(width, 800)
+                self.settle()
+                size, overflow = self.js("""
+                    const history = document.getElementById('history');
+                    return [parseFloat(getComputedStyle(history).fontSize),
+                            history.scrollWidth - history.clientWidth];""")
+                self.assertGreaterEqual(size, 12)
+                self.assertEqual(overflow, 0)
+
+    def test_copy_without_the_clipboard_interface_keeps_the_focus(self):
+        for button, status, following in (("copy", "status", "save-text"),
+                                          ("resume-copy-rows", "resume-status", "resume-copy-lines")):
+            with self.subTest(button=button):
+                self.open_page()
+                # As on a page served over plain http.
+                self.js("Object.defineProperty(Navigator.prototype, 'clipboard', { get: () => undefined });"
+                        "document.getElementById('resume').open = true; document.getElementById(arguments[0]).focus()",
+                        button)
+                self.driver.switch_to.active_element.send_keys(Keys.ENTER)
+                self.assertTrue(self.element(status).text.endswith("コピーしました。"))
+                self.assertEqual(self.js("return document.activeElement.id"), button)
+                self.driver.switch_to.active_element.send_keys(Keys.TAB)
+                self.assertEqual(self.js("return document.activeElement.id"), following)
+
+    def test_a_whole_date_pasted_into_one_field_is_spread_or_refused(self):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        dates = """return ['era', 'year', 'month', 'day']
+            .map((id) => id === 'era' ? document.getElementById(id).selectedOptions[0].text
+                                      : document.getElementById(id).value);"""
+        # Pasted text, the field, and the calendar and fields after it (None: refused, nothing changes).
+        cases = [("2003/05/12", "year", ["西暦", "2003", "5", "12"]),
+                 ("2003-5-12", "month", ["西暦", "2003", "5", "12"]),
+                 ("２００３年５月１２日", "year", ["西暦", "2003", "5", "12"]),
+                 ("20030512", "day", ["西暦", "2003", "5", "12"]),
+                 ("平成15年5月12日", "year", ["平成", "15", "5", "12"]),
+                 ("令和元年5月1日", "day", ["令和", "元", "5", "1"]),
+                 ("1995", "year", ["西暦", "1995", "1", "1"]),
+                 ("2003/05", "year", None),
+                 ("12345", "year", None),
+                 ("5月12日", "month", None)]
+        for text, field, expected in cases:
+            with self.subTest(text=text):
+                self.open_page()
+                before = self.js(dates)
+                self.js("return navigator.clipboard.writeText(arguments[0])", text)
+                self.element(field).send_keys(Keys.CONTROL, "a")
+                self.element(field).send_keys(Keys.CONTROL, "v")
+                if expected is None:
+                    self.assertEqual(self.js(dates), before)
+                    self.assertIn("日付として読めない", self.element("status").text)
+                else:
+                    self.assertEqual(self.js(dates), expected)
+                    self.assertEqual(self.stored()["year"], expected[1])
+        self.assertEqual(self.history_lines()[0], "西暦 1986年(昭和 61年) 4月　小学校入学")
+
+    def test_printed_resume_form_keeps_its_right_border(self):
+        self.open_page()
+        self.js("document.getElementById('resume-print').click()")
+        # A4 with the default margins.
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True})["data"])
+        page = next(stream for stream in pdf_streams(pdf) if b" re\nf" in stream).decode("latin-1")
+        # The printable area's clip, in the units of the page's drawing, and the filled boxes.
+        scale = float(re.search(r"([\d.]+) 0 0 \1 [\d.]+ [\d.]+ cm", page).group(1))
+        clip = [float(n) for n in re.search(r"(\S+) (\S+) (\S+) (\S+) re\nW\* n", page).groups()]
+        right = max(float(x) + float(w) for x, _, w, _ in re.findall(r"(\S+) (\S+) (\S+) (\S+) re\nf", page))
+        self.assertLessEqual(right, clip[2] / scale)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#resume-rows tr")), 9)
+
+
+def pdf_streams(pdf):
+    for match in re.finditer(rb"stream\r?\n(.*?)endstream", pdf, re.S):
+        try:
+            yield zlib.decompress(match.group(1))
+        except zlib.error:
+            pass
 
 
 def channels(colour):

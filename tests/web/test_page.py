@@ -19,6 +19,7 @@ import time
 import unittest
 from pathlib import Path
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -393,11 +394,12 @@ class PageTest(unittest.TestCase):
         self.assertEqual(unlabelled, [])
         reachable = self.driver.execute_script("""
             return [...document.querySelectorAll('input, select, button')]
-                .filter((e) => !e.disabled).map((e) => e.id);""")
+                .filter((e) => !e.disabled && e.getClientRects().length).map((e) => e.id);""")
         self.driver.find_element(By.TAG_NAME, "body").click()
         seen = []
         for _ in range(len(reachable) + 10):
-            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+            # Through the keyboard, as keys sent to a file input would name a file.
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
             seen.append(self.driver.switch_to.active_element.get_attribute("id"))
         self.assertLessEqual(set(reachable), set(seen))
         # Typing into the year field alone updates the history.

@@ -1,0 +1,237 @@
+"use strict";
+
+// The sheet section: a file of persons chosen or dropped, read and
+// calculated in a worker by kesvar-cli's own run, shown as a table, and its
+// results saved as kesvar-cli writes them. Nothing of the file is kept.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const WORKBOOK_MESSAGE = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
+
+  let worker = null;
+  let file = null; // the sheet's bytes: the file itself, or a workbook sheet's CSV
+  let fileName = "";
+  let workbook = null;
+  let persons = [];
+  let columns = [];
+  let running = null; // what to do with the worker's messages of the task under way
+
+  // The worker starts from the engine's and its own script as inlined in
+  // this page, so that the page needs no file beside it.
+  function startWorker() {
+    const source = [$("kesvar-engine").textContent, $("kesvar-worker").textContent];
+    const url = URL.createObjectURL(new Blob(source, { type: "text/javascript" }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    worker.onmessage = (event) => running?.(event.data);
+  }
+
+  const today = () => {
+    const now = new Date();
+    return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, "0")).join("-");
+  };
+
+  // One task in the worker at a time; each message of it goes to onMessage.
+  function runTask(task, onMessage) {
+    if (!worker) startWorker();
+    running = onMessage;
+    worker.postMessage({ ...task, source: file, args: ["--today", today()] });
+  }
+
+  function showProgress(on) {
+    $("sheet-progress").hidden = !on;
+    $("sheet-bar").value = 0;
+    for (const id of ["sheet-file", "sheet-choice", "sheet-save-csv", "sheet-save-resume"]) $(id).disabled = on;
+  }
+
+  function cancel() {
+    worker?.terminate();
+    worker = null;
+    running = null;
+    showProgress(false);
+    $("sheet-status").textContent = "中止しました。";
+  }
+
+  function progressed({ persons: done, fraction }) {
+    $("sheet-bar").value = fraction;
+    $("sheet-status").textContent = `${done.toLocaleString("ja-JP")}人を計算しました…`;
+  }
+
+  function cell(tag, text, className) {
+    const element = Object.assign(document.createElement(tag), { textContent: text });
+    if (className) element.className = className;
+    return element;
+  }
+
+  // The last history line before the present age, or the error.
+  const outcome = (person) => person.error ?? person.lines.at(-1)?.text ?? "";
+
+  function personRow(person) {
+    const row = document.createElement("tr");
+    if (person.error !== null) row.className = "sheet-error";
+    const open = cell("button", `${person.row}行目`);
+    open.type = "button";
+    open.addEventListener("click", () => openPerson(person));
+    const first = document.createElement("th");
+    first.scope = "row";
+    first.append(open);
+    row.append(first, ...columns.map((name) => cell("td", person.columns[name] ?? "")),
+      cell("td", outcome(person), person.error !== null ? "refusal" : ""));
+    return row;
+  }
+
+  // The first persons in order, or every error shown first.
+  function showTable() {
+    const shown = $("sheet-errors-first").checked
+      ? [...persons.filter((p) => p.error !== null), ...persons.filter((p) => p.error === null)]
+      : [...persons].sort((a, b) => a.index - b.index);
+    const head = document.createElement("tr");
+    head.append(cell("th", "行"), ...columns.map((name) => cell("th", name)), cell("th", "最終学歴・エラー"));
+    for (const th of head.children) th.scope = "col";
+    $("sheet-head").replaceChildren(head);
+    $("sheet-rows").replaceChildren(...shown.slice(0, 1000).map(personRow));
+  }
+
+  function finished({ answer }) {
+    running = null;
+    showProgress(false);
+    $("sheet-result").hidden = !answer.done;
+    $("sheet-status").textContent = answer.workbook ? WORKBOOK_MESSAGE : answer.error ?? answer.summary;
+    if (!answer.done) return;
+    $("sheet-counts").textContent =
+      `${answer.read.toLocaleString("ja-JP")}人を読み、${answer.persons.toLocaleString("ja-JP")}人を計算、`
+      + `エラー${answer.errors.toLocaleString("ja-JP")}件`;
+    $("sheet-more").hidden = answer.read <= 1000 && answer.errors <= 1000;
+    showTable();
+  }
+
+  // A workbook's sheet as CSV; a workbook of another kind is refused as kesvar-cli does.
+  async function chooseFile(chosen) {
+    if (!chosen) return;
+    fileName = chosen.name;
+    $("sheet-name").textContent = fileName;
+    $("sheet-result").hidden = true;
+    workbook = null;
+    $("sheet-choice-row").hidden = true;
+    if (/\.(xls|ods)$/i.test(fileName)) {
+      $("sheet-status").textContent = WORKBOOK_MESSAGE;
+      return;
+    }
+    showProgress(true);
+    $("sheet-status").textContent = "読んでいます…";
+    const head = new Uint8Array(await chosen.slice(0, 4).arrayBuffer());
+    if (!/\.xls[xm]$/i.test(fileName) || !Workbook.isZip(head)) {
+      readSheet(chosen);
+      return;
+    }
+    try {
+      workbook = await Workbook.open(chosen);
+    } catch (error) {
+      showProgress(false);
+      $("sheet-status").textContent = `ブックを読めませんでした: ${error.message}`;
+      return;
+    }
+    $("sheet-choice").replaceChildren(...workbook.sheets.map((name, i) => new Option(name, String(i))));
+    $("sheet-choice-row").hidden = workbook.sheets.length < 2;
+    readWorkbookSheet();
+  }
+
+  async function readWorkbookSheet() {
+    showProgress(true);
+    try {
+      readSheet(new Blob([await workbook.csv(Number($("sheet-choice").value))]));
+    } catch (error) {
+      showProgress(false);
+      $("sheet-status").textContent = `シートを読めませんでした: ${error.message}`;
+    }
+  }
+
+  function readSheet(source) {
+    file = source;
+    persons = [];
+    columns = [];
+    $("sheet-result").hidden = true;
+    $("sheet-person").hidden = true;
+    showProgress(true);
+    runTask({ task: "table" }, (message) => {
+      if (message.type === "persons") {
+        if (!columns.length) columns = Object.keys(message.persons[0].columns).slice(0, 2);
+        persons.push(...message.persons);
+      } else if (message.type === "progress") {
+        progressed(message);
+      } else if (message.type === "done") {
+        finished(message);
+      } else {
+        failed(message);
+      }
+    });
+  }
+
+  function failed({ message }) {
+    running = null;
+    showProgress(false);
+    $("sheet-status").textContent = `読めませんでした: ${message}`;
+  }
+
+  // Named after the sheet, so that no save takes the sheet's own name.
+  function save(format, suffix) {
+    const encoding = format === "csv" && $("sheet-cp932").checked ? "cp932" : "utf-8";
+    const name = `${fileName.replace(/\.[^.]*$/, "")}_${suffix}.csv`;
+    showProgress(true);
+    runTask({ task: "output", format, encoding }, (message) => {
+      if (message.type === "progress") return progressed(message);
+      if (message.type !== "file") return failed(message);
+      running = null;
+      showProgress(false);
+      if (!message.blob) {
+        $("sheet-status").textContent = message.answer.error;
+        return;
+      }
+      const url = URL.createObjectURL(message.blob);
+      const link = Object.assign(document.createElement("a"), { href: url, download: name });
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 0);
+      $("sheet-status").textContent = `${name} を保存しました。${message.answer.summary}`;
+    });
+  }
+
+  function openPerson(person) {
+    $("sheet-person").hidden = false;
+    $("sheet-person-title").textContent = `${person.row}行目 ${person.columns[columns[0]] ?? ""}`;
+    $("sheet-history").hidden = person.error !== null;
+    $("sheet-history").textContent = [...person.lines.map((line) => line.text), person.present_age ?? ""].join("\n");
+    $("sheet-person-error").hidden = person.error === null;
+    $("sheet-person-error").textContent = person.error ?? "";
+    $("sheet-resume-rows").replaceChildren();
+    $("sheet-person").scrollIntoView({ block: "nearest" });
+    $("sheet-person-title").focus();
+    if (person.error !== null) return;
+    runTask({ task: "resumeRows", columns: person.columns }, (message) => {
+      running = null;
+      $("sheet-resume-rows").replaceChildren(...(message.rows ?? []).map((fields) => {
+        const row = document.createElement("tr");
+        row.append(...fields.map((text) => cell("td", text)));
+        return row;
+      }));
+    });
+  }
+
+  $("sheet-file").addEventListener("change", () => chooseFile($("sheet-file").files[0]));
+  $("sheet-choice").addEventListener("change", readWorkbookSheet);
+  const drop = $("sheet-drop");
+  drop.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    drop.classList.add("dragging");
+  });
+  drop.addEventListener("dragleave", () => drop.classList.remove("dragging"));
+  drop.addEventListener("drop", (event) => {
+    event.preventDefault();
+    drop.classList.remove("dragging");
+    chooseFile(event.dataTransfer.files[0]);
+  });
+  $("sheet-cancel").addEventListener("click", cancel);
+  $("sheet-errors-first").addEventListener("change", showTable);
+  $("sheet-save-csv").addEventListener("click", () => save("csv", "履歴"));
+  $("sheet-save-resume").addEventListener("click", () => save("resume-csv", "学歴欄"));
+})();
