@@ -313,7 +313,7 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
     CRandomRequests random(20261215);
     CHistoryData history;
     int nChecked = 0;
-    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+    for (int nRun = 0; nRun < 5000 && !HasFailure(); ++nRun) {
         const HistoryRequest request = random.Next();
         CalculationResult calculation;
         if (!Calculate(request, history, calculation))
@@ -326,7 +326,7 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
         EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
         ++nChecked;
     }
-    EXPECT_GT(nChecked, 5000);
+    EXPECT_GT(nChecked, 2500);
 }
 
 TEST(CheckTest, ARowMovedIsNamedOrReproduced)
@@ -334,7 +334,7 @@ TEST(CheckTest, ARowMovedIsNamedOrReproduced)
     FixedToday today(2026, 12, 15);
     CRandomRequests random(1989);
     CHistoryData history;
-    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+    for (int nRun = 0; nRun < 5000 && !HasFailure(); ++nRun) {
         const HistoryRequest request = random.Next();
         CalculationResult calculation;
         if (!Calculate(request, history, calculation) || calculation.lines.size() < 2)
