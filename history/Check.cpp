@@ -1,10 +1,12 @@
 // The search: the rows fix the shape of the history (final level and how it
-// ended, path, courses, the months terms begin and end in) up to a few
-// shapes, each made once by the engine with no counts. Between two rows the
-// difference from that history in whole years says how many years of 浪人,
-// 留年 or shortening lie between them; the best chain of rows that such
-// years can explain gives the counts, and the engine makes the request once
-// more to confirm it. Nothing is accepted that the engine did not make.
+// ended, path, the course of 高校/高専 and of a broadcast university, the
+// months terms begin and end in) up to a few shapes, each made once by the
+// engine with no counts. Between two rows the difference from that history
+// in whole years says how many years of 浪人, 留年, a longer or shorter
+// course or a skipped year lie between them; the longest chain of rows that
+// such years can explain, the cheapest of those, gives the counts, and the
+// engine makes the request once more to confirm it. Nothing is accepted that
+// the engine did not make.
 #include "Check.h"
 
 #include "Calculation.h"
@@ -412,7 +414,7 @@ std::vector<int> PathChoices(const RowFacts& facts)
 }
 
 // Stage 3's course: the plain one of the school the rows name (or the path
-// needs), and a longer one when the stay is longer.
+// needs), and the longer one where the stay is, or may be, longer.
 std::vector<int> HighSchoolChoices(const RowFacts& facts, int nPath)
 {
     const bool bTechnical = facts.nSchool == STATED_SCHOOL_TECHNICAL_COLLEGE

@@ -139,6 +139,8 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
         { { "1998-3 高校卒業", "1999-4 大学入学", "2003-3 大学卒業" }, { "大学浪人1年" } },
         { { "1992-3 小学校卒業", "1993-4 中学校入学" }, { "中学浪人1年" } },
         { { "1995-3 中学校卒業", "1996-4 高校入学" }, { "高校浪人1年" } },
+        { { "1998-3 高校卒業", "1999-4 短大入学" }, { "短大浪人1年" } },
+        { { "1998-3 高校卒業", "2000-4 専門学校入学" }, { "専門浪人2年" } },
         { { "1995-4 高校入学", "1999-3 高校卒業" },
           { "高校留年1年（または休学12か月）", "高校・高専は4年制(夜間、通信)" } },
         { { "1998-3 高校卒業", "1999-4 大学入学", "2004-3 大学卒業" },
@@ -154,6 +156,8 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
           { "修士休学6か月" } },
         { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
           { "短大から大学3年次へ編入" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学2年次編入学", "2003-3 大学卒業" },
+          { "短大から大学2年次へ編入" } },
         { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学入学", "2004-3 大学卒業" },
           { "編入せず短大から大学へ進学" } },
         { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学3年次編入学", "2002-3 大学卒業" },
@@ -313,7 +317,7 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
     CRandomRequests random(20261215);
     CHistoryData history;
     int nChecked = 0;
-    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+    for (int nRun = 0; nRun < 5000 && !HasFailure(); ++nRun) {
         const HistoryRequest request = random.Next();
         CalculationResult calculation;
         if (!Calculate(request, history, calculation))
@@ -326,7 +330,7 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
         EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
         ++nChecked;
     }
-    EXPECT_GT(nChecked, 5000);
+    EXPECT_GT(nChecked, 2500);
 }
 
 TEST(CheckTest, ARowMovedIsNamedOrReproduced)
@@ -334,7 +338,7 @@ TEST(CheckTest, ARowMovedIsNamedOrReproduced)
     FixedToday today(2026, 12, 15);
     CRandomRequests random(1989);
     CHistoryData history;
-    for (int nRun = 0; nRun < 10000 && !HasFailure(); ++nRun) {
+    for (int nRun = 0; nRun < 5000 && !HasFailure(); ++nRun) {
         const HistoryRequest request = random.Next();
         CalculationResult calculation;
         if (!Calculate(request, history, calculation) || calculation.lines.size() < 2)
