@@ -664,7 +664,7 @@ void Put(const Slot& slot, int nYears, Counts& counts)
 }
 
 // Puts the years between two points on their slots: what costs nothing
-// first, then the earliest slot that carries them.
+// first, then the latest slot that carries them.
 void Allocate(const std::vector<Slot>& slots, int nFrom, int nTo, int nYears, Counts& counts)
 {
     std::vector<const Slot*> between;
@@ -686,16 +686,21 @@ void Allocate(const std::vector<Slot>& slots, int nFrom, int nTo, int nYears, Co
             Put(*pSlot, nTake, counts);
             nYears -= nTake;
         }
+    if (nYears <= 0)
+        return;
+    // The years go where a person would say they were spent: on the last
+    // slot before the row that shows them (大学浪人 before 大学入学, not
+    // 小学浪人); the other slots that carry them are the alternatives.
     const Slot* pChosen = nullptr;
     for (const Slot* pSlot : between)
-        if (pSlot->nCost > 0 && nYears > 0 && pSlot->nCapacity >= nYears) {
-            if (!pChosen) {
-                pChosen = pSlot;
-                Put(*pSlot, nYears, counts);
-            } else {
-                counts.moves.push_back({ *pChosen, *pSlot, nYears });
-            }
-        }
+        if (pSlot->nCost > 0 && pSlot->nCapacity >= nYears && (!pChosen || pSlot->nPoint > pChosen->nPoint))
+            pChosen = pSlot;
+    if (!pChosen)
+        return;
+    Put(*pChosen, nYears, counts);
+    for (const Slot* pSlot : between)
+        if (pSlot != pChosen && pSlot->nCost > 0 && pSlot->nCapacity >= nYears)
+            counts.moves.push_back({ *pChosen, *pSlot, nYears });
 }
 
 // The longest chain of rows whose differences the slots carry, the cheapest
