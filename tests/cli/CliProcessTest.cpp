@@ -264,7 +264,8 @@ TEST_F(KesvarCliTest, SheetWithTheResumeFormsColumns)
                                     u8"山田,1990-01-01,高専,4年目に中退,○○工業高等専門学校,2008-7,家庭の事情,,,,\r\n"
                                     u8"佐藤,1980-01-01,博士,単位取得満期退学,,,,12,1999-4,語学留学,"
                                     u8"1999-4=英国○○大学に留学;2009-4=○○大学 研究生\r\n"
-                                    u8"鈴木,1980-01-01,大学,卒業,,,,12,2005-4,,\r\n"));
+                                    u8"鈴木,1980-01-01,大学,卒業,○○高専,,,12,2005-4,,\r\n"
+                                    u8"高橋,1980-01-01,大学,卒業,○○高専,,,,,,\r\n"));
     const CliRun run = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from",
                              U8(u8"最終学歴の一つ前から"), "--today", "2026-12-15", "--jobs", "2" });
     EXPECT_EQ(run.nStatus, 1);
@@ -276,8 +277,12 @@ TEST_F(KesvarCliTest, SheetWithTheResumeFormsColumns)
                                   u8"2003\t4\t大学院　修士課程　入学", u8"2005\t3\t大学院　修士課程　修了",
                                   u8"2005\t4\t大学院　博士課程　進学", u8"2008\t3\t大学院　博士課程　単位取得満期退学",
                                   u8"2009\t4\t○○大学 研究生", u8"", u8"4行目 鈴木",
-                                  u8"大学休学開始「2005-4」: その学校の在学中の年月ではありません", u8"" }));
-    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 3人を読み、2人を計算、履歴14行、エラー1件" }));
+                                  u8"大学休学開始「2005-4」: その学校の在学中の年月ではありません", u8"",
+                                  u8"5行目 高橋", u8"1995\t4\t高等学校　入学", u8"1998\t3\t高等学校　卒業",
+                                  u8"1998\t4\t大学　入学", u8"2002\t3\t大学　卒業", u8"" }));
+    // A name the path does not take is counted, never dropped without a word.
+    EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 4人を読み、3人を計算、履歴18行、エラー1件、"
+                                  u8"学歴にない段階の学校名1件は使いませんでした" }));
 }
 
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
