@@ -581,6 +581,11 @@ int CCli::RunSheet()
     CString strSummary;
     strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
                       counts.nLines, counts.nErrors);
+    if (counts.nUnusedNames > 0) {
+        CString strUnused;
+        strUnused.Format("、学歴にない段階の学校名%lld件は使いませんでした", counts.nUnusedNames);
+        strSummary += strUnused;
+    }
     if (counts.nReplaced > 0) {
         CString strReplaced;
         strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);

@@ -428,6 +428,11 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         bDone = false;
         m_strError = strDates.GetString();
     }
+    if (bDone && m_bResume) {
+        m_unusedNames.clear();
+        UnusedSchoolNames(m_result, m_writer.Resume(), m_unusedNames);
+        counts.nUnusedNames += static_cast<long long>(m_unusedNames.size());
+    }
     ++(bDone ? counts.nPersons : counts.nErrors);
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
                                            bDone ? &m_result : nullptr, m_strError, strOut);

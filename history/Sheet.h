@@ -89,6 +89,7 @@ struct BatchCounts
     long long nErrors = 0;
     long long nReplaced = 0; // characters the output encoding cannot hold, written as '?'
     long long nTitleRows = 0; // rows above the header, skipped
+    long long nUnusedNames = 0; // school names for levels off the person's path
 
     BatchCounts& operator+=(const BatchCounts& other)
     {
@@ -97,6 +98,7 @@ struct BatchCounts
         nLines += other.nLines;
         nErrors += other.nErrors;
         nReplaced += other.nReplaced;
+        nUnusedNames += other.nUnusedNames;
         return *this;
     }
 };
@@ -147,6 +149,7 @@ private:
     RequestTexts m_texts;
     CHistoryData m_history;
     CalculationResult m_result;
+    std::vector<CString> m_unusedNames;
     std::string m_strError;
     std::vector<std::string> m_blanked; // the record, with the cells that cannot be written emptied
     bool m_bBlanked = false;

@@ -406,6 +406,21 @@ TEST_F(ResumeCalculationTest, TheDoctoralEntryAndHowTheCourseEnded)
     }
 }
 
+TEST(ResumeFormTest, TheFullTermOutcomeIsTheDoctoralCoursesAlone)
+{
+    for (const char* pszFinal : { "修士", "大学", "高専" }) {
+        RequestTexts texts;
+        for (const auto& [pszName, pszValue] :
+             Options{ { "--birth", "1980-01-01" }, { "--final", pszFinal }, { "--outcome", "単位取得満期退学" } })
+            TakeRequestOption(pszName, pszValue, texts);
+        HistoryRequest request;
+        CalendarDay today;
+        CString strError;
+        EXPECT_FALSE(BuildRequest(texts, request, today, strError)) << pszFinal;
+        EXPECT_EQ(std::string(strError.GetString()).rfind("--outcome「単位取得満期退学」", 0), 0u) << strError.GetString();
+    }
+}
+
 // The month of leaving picks its calendar year within the year the outcome
 // names; a month before the entry month belongs to the next calendar year.
 TEST_F(ResumeCalculationTest, AWithdrawalIsDatedWithinItsYear)
