@@ -98,6 +98,21 @@ const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] �
                       "オプションの一覧は kesvar-cli --help で表示されます";
 
 const char kPrefix[] = "kesvar-cli: ";
+const char kWorkbookStep[] = "は読めません。表計算ソフトで「CSV UTF-8」として保存してください";
+
+// A workbook's kind by its file name's extension; null for other names.
+LPCSTR WorkbookByName(const std::string& strPath)
+{
+    static const LPCSTR kKinds[][2] = { { ".xlsx", "Excel のブック(.xlsx)" },
+                                        { ".xls", "Excel 97-2003 のブック(.xls)" },
+                                        { ".ods", "OpenDocument のスプレッドシート(.ods)" } };
+    for (const auto& kind : kKinds) {
+        const size_t nLength = std::strlen(kind[0]);
+        if (strPath.size() > nLength && CString(strPath.c_str() + strPath.size() - nLength).CompareNoCase(kind[0]) == 0)
+            return kind[1];
+    }
+    return nullptr;
+}
 
 // The options beside those of the request.
 enum { OPT_FORMAT, OPT_OUTPUT, OPT_ENCODING, OPT_CSV, OPT_INPUT_ENCODING, OPT_JOBS, OPT_HELP, OPT_LIST };
@@ -379,6 +394,10 @@ int CCli::Run(const std::vector<std::string>& args)
         return WriteText(kHelp);
     if (!m_settings.strList.IsEmpty())
         return RunList();
+    // CSV text under a workbook's name would not open as one.
+    if (const LPCSTR pszWorkbook = WorkbookByName(m_settings.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が") + pszWorkbook
+                                   + "です。kesvar-cli は CSV を書くので、.csv の名前にしてください");
     if (!m_settings.bFormatGiven)
         m_settings.format = m_settings.bBatch ? OutputFormat::Csv : OutputFormat::Text;
     return m_settings.bBatch ? RunSheet() : RunPerson();
@@ -504,7 +523,7 @@ int CCli::RunSheet()
     case BATCH_LOOKS_LIKE_INPUT:
         return Fail(CLI_USAGE, strProblem);
     case BATCH_WORKBOOK:
-        return Fail(CLI_USAGE, "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください");
+        return Fail(CLI_USAGE, strProblem + kWorkbookStep);
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:

@@ -208,8 +208,17 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
              BatchCounts& counts, CString& strProblem)
 {
     CTextSource text(source);
-    if (text.Kind() == INPUT_ZIP)
+    switch (text.Kind()) {
+    case INPUT_XLSX:
+        strProblem = "Excel のブック(.xlsx)";
         return BATCH_WORKBOOK;
+    case INPUT_ODS:
+        strProblem = "OpenDocument のスプレッドシート(.ods)";
+        return BATCH_WORKBOOK;
+    case INPUT_XLS:
+        strProblem = "Excel 97-2003 のブック(.xls)";
+        return BATCH_WORKBOOK;
+    }
     CCsvReader reader(text);
     const std::string_view sample = reader.Sample();
     reader.SetSeparator(SheetSeparator(sample));

@@ -616,7 +616,11 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
         { "", U8(u8"kesvar-cli: 入力に見出しの行がありません") },
         { U8(u8"氏名,誕生日\r\n甲,1980/1/1\r\n"), U8(u8"kesvar-cli: 入力に「生年月日」の列がありません") },
         { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
-          U8(u8"kesvar-cli: Excel のブックは読めません。CSV UTF-8 で保存してから指定してください") },
+          U8(u8"kesvar-cli: Excel のブック(.xlsx)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00mimetypeapplication/vnd.oasis.opendocument.spreadsheet", 64),
+          U8(u8"kesvar-cli: OpenDocument のスプレッドシート(.ods)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
+          U8(u8"kesvar-cli: Excel 97-2003 のブック(.xls)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
         { U8(u8"生年月日,氏名,birth\r\n1980/1/1,甲,1980/1/1\r\n"),
           U8(u8"kesvar-cli: 列「生年月日」と列「birth」が同じ入力を指定しています") },
         { U8(u8"生年月日,最終学歴,final\r\n1980/1/1,大学,大学\r\n"),
@@ -641,6 +645,16 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
         EXPECT_EQ(run.strOut, "") << c.strErr;
         EXPECT_EQ(run.strErr, c.strErr + CLI_NEWLINE);
     }
+    // CSV is never written under a workbook's name, and nothing is done.
+    m_scratch.Write("in.csv", U8(u8"氏名,生年月日\r\n甲,1980/1/1\r\n"));
+    for (const char* pszName : { "out.xlsx", "OUT.XLS", "out.ods" }) {
+        const CliRun run = Run({ "--csv", m_scratch.Path("in.csv"), "-o", m_scratch.Path(pszName) });
+        EXPECT_EQ(run.nStatus, 2) << pszName;
+        EXPECT_NE(run.strErr.find(U8(u8"は CSV を書くので、.csv の名前にしてください")), std::string::npos)
+            << run.strErr;
+        EXPECT_EQ(run.strErr.find(U8(u8"列:")), std::string::npos) << run.strErr;
+    }
+    EXPECT_EQ(m_scratch.Names().size(), 1u);
     // A folder cannot be read as a sheet.
     const CliRun run = Run({ "--csv", m_scratch.Path("") });
     EXPECT_EQ(run.nStatus, 2);
