@@ -539,9 +539,23 @@ int CCli::RunSheet()
         strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
         strSummary += strReplaced;
     }
+    if (counts.nNotPersons > 0) {
+        CString strNotPersons;
+        strNotPersons.Format("、人でない行%lld行", counts.nNotPersons);
+        strSummary += strNotPersons;
+    }
     Say(strSummary);
     if (counts.nTitleRows > 0)
         Say(RowSpan(1, counts.nTitleRows) + "は見出しの前なので読み飛ばしました");
+    // The rows to look at, where the clerk looks: the first ones, and how many more.
+    for (const std::string& strLine : counts.listed)
+        m_console.WriteError(strLine + "\r\n");
+    const long long nMore = counts.nErrors + counts.nNotPersons - static_cast<long long>(counts.listed.size());
+    if (nMore > 0) {
+        CString strMore;
+        strMore.Format("ほか%lld件\r\n", nMore);
+        m_console.WriteError(strMore.GetString());
+    }
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }
 

@@ -290,6 +290,7 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
 {
     m_columns.clear();
     m_copied = CopiedColumns();
+    m_nNameColumn = 0;
     if (!NamesBirth(header, encoding))
         return LAYOUT_NO_BIRTH;
     m_copied.encoding = encoding;
@@ -308,6 +309,9 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
     const std::vector<std::string> results = taken;
     for (size_t i = 0; i < nUsed; ++i) {
         m_columns.push_back(Identify(HeaderText(EngineText(header[i], encoding))));
+        const CString strKey = HeaderKey(m_columns.back().strName);
+        if ((strKey == "氏名" || strKey == "名前") && m_nNameColumn == 0)
+            m_nNameColumn = i;
         if (m_columns.back().nKind == COLUMN_SCHOOL && !bResume)
             m_columns.back().nKind = COLUMN_COPIED;
         const SheetColumn& column = m_columns.back();
@@ -397,6 +401,14 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
 {
     if (problem.nKind == CSV_FINE && IsBlankRow(fields))
         return;
+    if (problem.nKind == CSV_FINE && IsNoPerson(fields)) {
+        ++counts.nNotPersons;
+        const auto first = std::find_if(fields.begin(), fields.end(), [](const std::string& strField) {
+            return !TrimSpaces(strField.c_str()).IsEmpty();
+        });
+        List(nRow, first != fields.end() ? *first : std::string(), "人でない行(生年月日も入力の値もありません)", counts);
+        return;
+    }
     ++counts.nRead;
     HistoryRequest request;
     const bool bDone =
@@ -404,9 +416,44 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
     if (!bDone && m_strError.empty())
         m_strError = m_result.strMessage;
     ++(bDone ? counts.nPersons : counts.nErrors);
+    if (!bDone) {
+        const size_t nName = m_layout.NameColumn();
+        List(nRow, nName < fields.size() && !m_bBlanked ? fields[nName] : std::string(), m_strError, counts);
+    }
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
                                            bDone ? &m_result : nullptr, m_strError, strOut);
     counts.nReplaced += m_writer.TakeReplaced();
+}
+
+// A row that is no person: a total or a note, with no birth date and no
+// value in any input column. With a birth date on the command line every
+// row is a person.
+bool CPersonJob::IsNoPerson(const std::vector<std::string>& fields) const
+{
+    if (!m_base.birth.strValue.IsEmpty())
+        return false;
+    const std::vector<SheetColumn>& columns = m_layout.Columns();
+    for (size_t i = 0; i < columns.size() && i < fields.size(); ++i)
+        if (columns[i].nKind != COLUMN_COPIED && !TrimSpaces(fields[i].c_str()).IsEmpty())
+            return false;
+    return true;
+}
+
+// A row the clerk should look at, for standard error: its number, the cell
+// that names it and why.
+void CPersonJob::List(long long nRow, const std::string& strCell, const std::string& strReason, BatchCounts& counts)
+{
+    if (counts.listed.size() >= BatchCounts::MAX_LISTED)
+        return;
+    CString strLine;
+    strLine.Format("%lld行目", nRow);
+    std::string strOneLine = EngineText(strCell, m_copied.encoding);
+    std::replace(strOneLine.begin(), strOneLine.end(), '\n', ' ');
+    std::replace(strOneLine.begin(), strOneLine.end(), '\r', ' ');
+    const CString strName = TrimSpaces(strOneLine.c_str());
+    if (!strName.IsEmpty())
+        strLine += " " + strName;
+    counts.listed.push_back(std::string(strLine.GetString()) + ": " + strReason);
 }
 
 // A cell that cannot be written as it is, emptied in the record's output.

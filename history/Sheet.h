@@ -61,6 +61,8 @@ public:
     const CopiedColumns& Copied() const { return m_copied; }
     // A column's name for a message: its header text, or its number past the header.
     CString ColumnName(size_t nColumn) const;
+    // The column that names a person in a message: 氏名 or 名前, else the first.
+    size_t NameColumn() const { return m_nNameColumn; }
     // Which column feeds which input, and the columns only copied:
     // "列: 生年月日←生年月日, 最終学歴←学歴; 使わない列: 氏名".
     CString ColumnLine() const;
@@ -71,6 +73,7 @@ public:
 private:
     std::vector<SheetColumn> m_columns;
     CopiedColumns m_copied;
+    size_t m_nNameColumn = 0;
 };
 
 // Counts for the summary.
@@ -82,6 +85,11 @@ struct BatchCounts
     long long nErrors = 0;
     long long nReplaced = 0; // characters the output encoding cannot hold, written as '?'
     long long nTitleRows = 0; // rows above the header, skipped
+    long long nNotPersons = 0; // rows without a birth date or any input: totals, notes
+    // The first error and not-person rows, in row order, for the clerk:
+    // "3行目 山田: 生年月日「1980-02-30」: …" (engine text).
+    enum { MAX_LISTED = 20 };
+    std::vector<std::string> listed;
 
     BatchCounts& operator+=(const BatchCounts& other)
     {
@@ -90,6 +98,9 @@ struct BatchCounts
         nLines += other.nLines;
         nErrors += other.nErrors;
         nReplaced += other.nReplaced;
+        nNotPersons += other.nNotPersons;
+        for (size_t i = 0; i < other.listed.size() && listed.size() < MAX_LISTED; ++i)
+            listed.push_back(other.listed[i]);
         return *this;
     }
 };
@@ -109,6 +120,8 @@ public:
 
 private:
     bool CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem);
+    bool IsNoPerson(const std::vector<std::string>& fields) const;
+    void List(long long nRow, const std::string& strCell, const std::string& strReason, BatchCounts& counts);
     void Blank(const std::vector<std::string>& fields, size_t nField);
     NamedText* SingleText(int nKind);
     void ReadTexts(const std::vector<std::string>& fields);

@@ -219,7 +219,9 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                              u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高校卒業見込み,\r\n"));
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 高校名←高校名, "
                                   u8"大学名←大学名; 使わない列: 氏名",
-                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
+                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件",
+                                  u8"3行目 佐藤: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                  u8"昭和55年1月1日、S55.1.1)" }));
 
     // As text: each person under its row number and first column, apart by an empty line.
     const CliRun text = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from", U8(u8"高校"),
@@ -274,7 +276,11 @@ TEST_F(KesvarCliTest, SheetKeepsCopiedColumnsAndReportsBadRows)
     EXPECT_EQ(run.strOut.find(strLast, kSheetOutput.size()), kSheetOutput.size());
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 大学浪人←大学浪人, "
                                   u8"年齢を表示する←年齢を表示する; 使わない列: 氏名, 社員番号",
-                                  u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件" }));
+                                  u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件",
+                                  u8"4行目 鈴木: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                  u8"昭和55年1月1日、S55.1.1)",
+                                  u8"5行目 高橋 二郎: 大学浪人「12abc」: 0 から 99 までの整数ではありません",
+                                  u8"7行目 短い: 列の数が2個です(見出しは7個)" }));
 }
 
 TEST_F(KesvarCliTest, SheetEncodingsStandardInputAndOutputFile)
@@ -459,7 +465,7 @@ TEST_F(KesvarCliSheetTest, TheEncodingIsReadRight)
         // Characters Shift-JIS output cannot hold are counted.
         { U8(u8"氏名,生年月日\r\n𠮷田 ①?,1980/1/1\r\n"), { "--encoding", "cp932" }, 0,
           { ToCp932(U8(u8"?田 ①?,1980/1/1,")) },
-          U8(u8"エラー0件、出力の文字コードにない文字1個を「?」にしました") },
+          U8(u8"エラー0件、出力の文字コードにない文字9個を「?」にしました") }, // on each of the person's 9 rows
     };
     for (const SheetCase& c : cases)
         Check(c);
@@ -478,12 +484,12 @@ TEST_F(KesvarCliSheetTest, ValuesAreReadAsPeopleWriteThem)
         { strHeader + U8(u8"甲,1980/1/1,高専,,,\r\n"), {}, 0,
           { U8(u8"西暦 1995年(平成  7年) 4月　高専入学,"), U8(u8"西暦 2000年(平成 12年) 3月　高専卒業,") }, "" },
         // Dates that cannot be a birth date name the column, the value and why.
-        { strHeader + U8(u8"甲,2080/1/1,,,,\r\n乙,1867/12/31,,,,\r\n丙,S70.1.1,,,,\r\n丁,,,,,\r\n戊,1980/2/30,,,,\r\n"),
+        { strHeader + U8(u8"甲,2080/1/1,,,,\r\n乙,1867/12/31,,,,\r\n丙,S70.1.1,,,,\r\n丁,,大学,,,\r\n戊,1980/2/30,,,,\r\n"),
           {}, 1,
           { U8(u8"生年月日「2080/1/1」: 今日より後の日付です\r\n"),
             U8(u8"生年月日「1867/12/31」: 1868年1月1日より前の日付です\r\n"),
             U8(u8"生年月日「S70.1.1」: 昭和は1926年12月25日から1989年1月7日までです\r\n"),
-            U8(u8"丁,,,,,,,,,,,,生年月日: 生年月日がありません\r\n"),
+            U8(u8"丁,,大学,,,,,,,,,,生年月日: 生年月日がありません\r\n"),
             U8(u8"生年月日「1980/2/30」: 正しい日付ではありません") },
           U8(u8"5人を読み、0人を計算、履歴0行、エラー5件") },
         // A column spelled as an option names itself.
@@ -592,6 +598,41 @@ TEST_F(KesvarCliSheetTest, DatesAsSheetsHoldThem)
     const CliRun shortYear = Run({ "--birth", "80-4-1" });
     EXPECT_EQ(shortYear.nStatus, 2);
     EXPECT_EQ(shortYear.strErr, U8(u8"kesvar-cli: --birth「80-4-1」: 西暦は4桁で書いてください") + CLI_NEWLINE);
+}
+
+// A sheet as an office keeps it: a title above the header, a totals row
+// and a note below the persons; each error where the clerk looks.
+TEST_F(KesvarCliSheetTest, OfficeLayoutAndTheErrorsOnStandardError)
+{
+    const SheetCase cases[] = {
+        { U8(u8"社員名簿,,,\r\n,,,\r\n氏名,生年月日,学歴,備考\r\n山田,1980-01-01,高卒,\r\n合計,,,1名\r\n"
+             u8"※ 2026年12月現在,,,\r\n"),
+          {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,学歴(入力),備考,履歴"), U8(u8"山田,1980-01-01,高卒,,西暦 1986年"),
+            U8(u8"高校卒業"), U8(u8"現在の年齢") },
+          U8(u8"kesvar-cli: 1人を読み、1人を計算、履歴7行、エラー0件、人でない行2行") + CLI_NEWLINE
+              + U8(u8"kesvar-cli: 1～2行目は見出しの前なので読み飛ばしました") + CLI_NEWLINE
+              + U8(u8"5行目 合計: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE
+              + U8(u8"6行目 ※ 2026年12月現在: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE },
+        // A person with a level but no birth date is an error, not a note.
+        { U8(u8"番号,氏名,生年月日,学歴\r\n1,山田,,大卒\r\n"), {}, 1, { U8(u8"生年月日: 生年月日がありません") },
+          U8(u8"2行目 山田: 生年月日: 生年月日がありません") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+
+    // The first 20 errors, then how many more.
+    std::string strSheet = U8(u8"氏名,生年月日\r\n");
+    for (int i = 1; i <= 23; ++i)
+        strSheet += "P" + std::to_string(i) + ",1980-02-30\r\n";
+    m_scratch.Write("many.csv", strSheet);
+    const CliRun run = Run({ "--csv", m_scratch.Path("many.csv"), "--today", "2026-12-15", "-o", m_scratch.Path("out.csv") });
+    EXPECT_EQ(run.nStatus, 1);
+    const std::string strTail = U8(u8"21行目 P20: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                   u8"昭和55年1月1日、S55.1.1)") + CLI_NEWLINE + U8(u8"ほか3件") + CLI_NEWLINE;
+    ASSERT_GE(run.strErr.size(), strTail.size());
+    EXPECT_EQ(run.strErr.substr(run.strErr.size() - strTail.size()), strTail) << run.strErr;
+    EXPECT_NE(run.strErr.find(U8(u8"2行目 P1: 生年月日")), std::string::npos);
 }
 
 TEST_F(KesvarCliTest, ListShowsWhatAListTakes)
