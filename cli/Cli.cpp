@@ -371,6 +371,9 @@ void CCli::Say(const CString& strMessage)
 void CCli::OnLayout(const CSheetLayout& layout)
 {
     Say(layout.ColumnLine());
+    const CString strMadeUp = layout.MadeUpNote();
+    if (!strMadeUp.IsEmpty())
+        Say(strMadeUp);
     const CString strNote = layout.DefaultNote(m_base);
     if (!strNote.IsEmpty())
         Say(strNote);

@@ -286,7 +286,7 @@ std::vector<CString> Entries(const CString& strList)
 } // namespace
 
 int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
-                       bool bResume)
+                       bool bResume, size_t nWidth)
 {
     m_columns.clear();
     m_copied = CopiedColumns();
@@ -337,7 +337,26 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
         m_copied.names.push_back(UniqueName(strName, results, taken));
         m_copied.positions.push_back(i);
     }
+    // A memo beside the table: its values are copied under a made-up name.
+    m_nMadeUp = nWidth > nUsed ? nWidth - nUsed : 0;
+    for (size_t i = nUsed; i < nWidth; ++i) {
+        SheetColumn column;
+        column.strName.Format("列%d", static_cast<int>(i + 1));
+        m_columns.push_back(column);
+        m_copied.names.push_back(UniqueName(Utf8Text(column.strName), results, taken));
+        m_copied.positions.push_back(i);
+    }
     return LAYOUT_FINE;
+}
+
+CString CSheetLayout::MadeUpNote() const
+{
+    if (m_nMadeUp == 0)
+        return CString();
+    std::vector<CString> names;
+    for (size_t i = m_columns.size() - m_nMadeUp; i < m_columns.size(); ++i)
+        names.push_back("「" + m_columns[i].strName + "」");
+    return "見出しのない列に値があるため、" + Joined(names, "、") + "という名前の列として写します";
 }
 
 bool CSheetLayout::NamesBirth(const std::vector<std::string>& header, TextEncoding encoding)
@@ -491,8 +510,9 @@ bool CPersonJob::CheckRecord(const std::vector<std::string>& fields, const CsvPr
     for (size_t i = nColumns; i < fields.size() && strError.IsEmpty(); ++i)
         if (!fields[i].empty())
             strError.Format("%s: 見出しのない列に値があります", m_layout.ColumnName(i).GetString());
-    if (strError.IsEmpty() && fields.size() < nColumns)
-        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nColumns));
+    const size_t nNamed = m_layout.NamedCount(); // a row may stop short of a memo beside the table
+    if (strError.IsEmpty() && fields.size() < nNamed)
+        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nNamed));
     for (size_t i = 0; i < fields.size(); ++i) {
         const LPCSTR pszReason = CellProblem(fields[i], m_copied.encoding);
         if (!pszReason)

@@ -50,8 +50,10 @@ public:
     // may mean. For the
     // résumé form the school-name columns are inputs and the copied names
     // stay clear of its own columns.
+    // nWidth: the columns the rows below it are known to fill; those past
+    // the last name are copied as 列7, 列8 ….
     int Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
-             bool bResume = false);
+             bool bResume = false, size_t nWidth = 0);
 
     // Whether a row names a birth-date column, as the header does.
     static bool NamesBirth(const std::vector<std::string>& header, TextEncoding encoding);
@@ -61,6 +63,8 @@ public:
     const CopiedColumns& Copied() const { return m_copied; }
     // A column's name for a message: its header text, or its number past the header.
     CString ColumnName(size_t nColumn) const;
+    // The columns the header names, without those made up for values past it.
+    size_t NamedCount() const { return m_columns.size() - m_nMadeUp; }
     // The column that names a person in a message: 氏名 or 名前, else the first.
     size_t NameColumn() const { return m_nNameColumn; }
     // Which column feeds which input, and the columns only copied:
@@ -69,11 +73,15 @@ public:
     // Without a final-level column, that every person gets the command
     // line's (or the window's) level and outcome; empty otherwise.
     CString DefaultNote(const HistoryRequest& base) const;
+    // That values under no header are copied under made-up names; empty
+    // when none are.
+    CString MadeUpNote() const;
 
 private:
     std::vector<SheetColumn> m_columns;
     CopiedColumns m_copied;
     size_t m_nNameColumn = 0;
+    size_t m_nMadeUp = 0; // columns at the end named by their number
 };
 
 // Counts for the summary.

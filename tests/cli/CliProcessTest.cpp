@@ -424,8 +424,11 @@ TEST_F(KesvarCliSheetTest, NoPersonIsLostSilently)
         { strWide, {}, 1, { U8(u8"\r\n,,,,,,,,列が4096個を超えています\r\n") }, U8(u8"エラー1件") },
         { U8(u8"氏名,生年月日\r\n") + std::string("a\0b", 3) + ",1980/1/1\r\n", {}, 1,
           { U8(u8"\r\n,1980/1/1,,,,,,,氏名: NUL 文字が含まれています\r\n") }, U8(u8"エラー1件") },
-        { U8(u8"氏名,生年月日\r\n山田,1980/1/1,x\r\n"), {}, 1,
-          { U8(u8"山田,1980/1/1,,,,,,,3列目: 見出しのない列に値があります\r\n") }, U8(u8"エラー1件") },
+        // A memo beside the table is copied under a made-up name, and the person computed.
+        { U8(u8"氏名,生年月日\r\n山田,1980/1/1,x\r\n佐藤,1980/1/1\r\n"), {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,列3,履歴,"), U8(u8"山田,1980/1/1,x,") + kDefaultLines,
+            U8(u8"佐藤,1980/1/1,,") + kDefaultLines },
+          U8(u8"kesvar-cli: 見出しのない列に値があるため、「列3」という名前の列として写します") },
         // Excel's trailing empty header names are no columns; empty cells under them are fine.
         { U8(u8"氏名,生年月日,,\r\n山田,1980/1/1\r\n佐藤,1980/1/1,,\r\n"), {}, 0,
           { U8(u8"\uFEFF氏名,生年月日,履歴,"), U8(u8"山田,1980/1/1,") + kDefaultLines,
