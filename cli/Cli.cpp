@@ -13,8 +13,10 @@ const char kHelp[] =
     "        kesvar-cli --csv FILE [オプション] シートの全員分を計算する\n"
     "\n"
     "一人分の入力 (結果欄と同じ文字列を出力します):\n"
-    "  --birth 日付           生年月日 (必須): 1980-01-01, 1980/1/1, 1980年1月1日,\n"
-    "                         昭和55年1月1日, 平成元年5月1日, S55.1.1, H1.5.1, R1.5.1\n"
+    "  --birth 日付           生年月日 (必須): 1980-01-01, 1980/1/1, 1980.1.1, 1980年1月1日,\n"
+    "                         昭和55年1月1日, 平成元年5月1日, 昭55.1.1, S55.1.1, H1/5/1,\n"
+    "                         R1.5.1, 大正15年12月24日, T15.12.24, M45.7.29, 19800101,\n"
+    "                         表計算ソフトのシリアル値 (29221)。全角も使えます\n"
     "  --final 学歴           最終学歴: 小学校 中学校 高校/高専 短大 専門学校 大学\n"
     "                         大学院修士 大学院博士、または 小学 中学 高校 高専 短大\n"
     "                         専門 大学 修士 博士 (既定: 大学)。高専は課程の指定が\n"
@@ -88,8 +90,10 @@ const char kHelp[] =
     "\n"
     "シート (--csv FILE、- は標準入力):\n"
     "  CSV (UTF-8 か Shift-JIS)、または Excel の Unicode テキスト (UTF-16、タブ区切り)。\n"
-    "  1行目は見出し。列は見出しの名前で決まります:\n"
-    "    生年月日 (必須), 最終学歴, 状態, 小学浪人 小学留年 中学浪人 … 博士浪人 博士留年,\n"
+    "  見出しは先頭30行のうち生年月日の列がある最初の行。列は見出しの名前で決まります\n"
+    "  (全角・空白・セル内の改行・括弧と (年) (回) (か月) などの単位は問いません):\n"
+    "    生年月日 (必須), 最終学歴 または 学歴, 状態 または 卒業区分 修了区分,\n"
+    "    小学浪人 小学留年 中学浪人 … 博士浪人 博士留年,\n"
     "    高校休学 短大休学 専門休学 大学休学 修士休学 博士休学 (月数),\n"
     "    高校・高専は, 専門学校は, 大学は, 進学・編入, チェックボックスのラベルと\n"
     "    年齢を表示する (1/0、○/空欄 または TRUE/FALSE)。英語名 birth final outcome\n"
@@ -97,7 +101,12 @@ const char kHelp[] =
     "    (学歴=年数 を ; 区切り)、leave (学歴=月数 を ; 区切り)、\n"
     "    option (ラベルを ; 区切り) も使えます。\n"
     "  空欄や無い列はコマンドラインの値か、画面の既定値になります。\n"
-    "  同じ入力を決める列が二つあるとエラーです。\n"
+    "  同じ入力を決める列が二つあるとき、入力らしいのにどれでもない見出しがあるときはエラーです。\n"
+    "  計算の前に、どの列をどの入力に使うかを標準エラーに表示します。\n"
+    "  最終学歴は 大卒 高卒 中卒 短大卒 専門卒 高専卒 修士修了 博士(工学) なども、\n"
+    "  状態は 卒 修了 卒業見込み 在学中 2年中退 なども使えます (--list で一覧)。\n"
+    "  生年月日も入力の値もない行 (合計、注記) は人でない行として読み飛ばします。\n"
+    "  エラーの行は要約のあとに標準エラーにも表示します (最初の20件)。\n"
     "  入力のすべての列 (氏名、社員番号 …) が各出力行にそのまま写されます。\n"
     "  --input-encoding utf-8|cp932  入力の文字コード (既定: 自動判定)\n"
     "  --jobs N               並列に計算するスレッド数 (既定: CPU の数)\n"
@@ -129,6 +138,21 @@ const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] �
                       "オプションの一覧は kesvar-cli --help で表示されます";
 
 const char kPrefix[] = "kesvar-cli: ";
+const char kWorkbookStep[] = "は読めません。表計算ソフトで「CSV UTF-8」として保存してください";
+
+// A workbook's kind by its file name's extension; null for other names.
+LPCSTR WorkbookByName(const std::string& strPath)
+{
+    static const LPCSTR kKinds[][2] = { { ".xlsx", "Excel のブック(.xlsx)" },
+                                        { ".xls", "Excel 97-2003 のブック(.xls)" },
+                                        { ".ods", "OpenDocument のスプレッドシート(.ods)" } };
+    for (const auto& kind : kKinds) {
+        const size_t nLength = std::strlen(kind[0]);
+        if (strPath.size() > nLength && CString(strPath.c_str() + strPath.size() - nLength).CompareNoCase(kind[0]) == 0)
+            return kind[1];
+    }
+    return nullptr;
+}
 
 // The options beside those of the request.
 enum {
@@ -406,6 +430,9 @@ void CCli::Say(const CString& strMessage)
 void CCli::OnLayout(const CSheetLayout& layout)
 {
     Say(layout.ColumnLine());
+    const CString strMadeUp = layout.MadeUpNote();
+    if (!strMadeUp.IsEmpty())
+        Say(strMadeUp);
     const CString strNote = layout.DefaultNote(m_base);
     if (!strNote.IsEmpty())
         Say(strNote);
@@ -429,6 +456,10 @@ int CCli::Run(const std::vector<std::string>& args)
         return WriteText(kHelp);
     if (!m_settings.strList.IsEmpty())
         return RunList();
+    // CSV text under a workbook's name would not open as one.
+    if (const LPCSTR pszWorkbook = WorkbookByName(m_settings.strOutputPath))
+        return Fail(CLI_USAGE, CString("出力先が") + pszWorkbook
+                                   + "です。kesvar-cli は CSV を書くので、.csv の名前にしてください");
     if (m_settings.bCheck) {
         CheckRun& check = m_settings.check;
         check.strSheetPath = m_settings.bBatch ? m_settings.strInputPath : std::string();
@@ -570,7 +601,7 @@ int CCli::RunSheet()
     case BATCH_LOOKS_LIKE_INPUT:
         return Fail(CLI_USAGE, strProblem);
     case BATCH_WORKBOOK:
-        return Fail(CLI_USAGE, "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください");
+        return Fail(CLI_USAGE, strProblem + kWorkbookStep);
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
@@ -591,9 +622,23 @@ int CCli::RunSheet()
         strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
         strSummary += strReplaced;
     }
+    if (counts.nNotPersons > 0) {
+        CString strNotPersons;
+        strNotPersons.Format("、人でない行%lld行", counts.nNotPersons);
+        strSummary += strNotPersons;
+    }
     Say(strSummary);
     if (counts.nTitleRows > 0)
         Say(RowSpan(1, counts.nTitleRows) + "は見出しの前なので読み飛ばしました");
+    // The rows to look at, where the clerk looks: the first ones, and how many more.
+    for (const std::string& strLine : counts.listed)
+        m_console.WriteError(strLine + "\r\n");
+    const long long nMore = counts.nErrors + counts.nNotPersons - static_cast<long long>(counts.listed.size());
+    if (nMore > 0) {
+        CString strMore;
+        strMore.Format("ほか%lld件\r\n", nMore);
+        m_console.WriteError(strMore.GetString());
+    }
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }
 

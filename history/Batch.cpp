@@ -2,6 +2,8 @@
 
 #include "Threads.h"
 
+#include <algorithm>
+
 namespace {
 
 // Rows a thread reads and calculates at a time: enough to make taking turns
@@ -22,8 +24,10 @@ struct RowGroup
 class CBatchRun
 {
 public:
-    CBatchRun(CCsvReader& reader, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress)
-        : m_reader(reader), m_settings(settings), m_sink(sink), m_pProgress(pProgress)
+    CBatchRun(CCsvReader& reader, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
+              std::vector<size_t> sampleWidths)
+        : m_reader(reader), m_settings(settings), m_sink(sink), m_pProgress(pProgress),
+          m_sampleWidths(std::move(sampleWidths))
     {
     }
 
@@ -41,6 +45,7 @@ private:
     const BatchSettings& m_settings;
     COutputSink& m_sink;
     CProgress* m_pProgress;
+    std::vector<size_t> m_sampleWidths; // of the records of the input's first bytes
     CSheetLayout m_layout;
     long long m_nRow = 0; // of the record last read
     BatchCounts m_counts;
@@ -61,7 +66,10 @@ int CBatchRun::Run(TextEncoding encoding, BatchCounts& counts, CString& strProbl
         return m_reader.Failed() ? BATCH_READ_FAILED : BATCH_NO_HEADER;
     if (!bFound)
         return BATCH_NO_BIRTH_COLUMN;
-    switch (m_layout.Read(header, encoding, strProblem, IsResumeFormat(m_settings.style.format))) {
+    size_t nWidth = 0;
+    for (size_t i = static_cast<size_t>(m_nRow); i < m_sampleWidths.size(); ++i)
+        nWidth = std::max(nWidth, m_sampleWidths[i]);
+    switch (m_layout.Read(header, encoding, strProblem, IsResumeFormat(m_settings.style.format), nWidth)) {
     case LAYOUT_INPUT_TWICE:
         return BATCH_INPUT_TWICE;
     case LAYOUT_LOOKS_LIKE_INPUT:
@@ -194,6 +202,25 @@ void CBatchRun::RunOnThreads(int nJobs)
     workers.Join();
 }
 
+// How far each record of the sample reaches: one past its last field that
+// holds anything, so that a memo beside the table is known before the
+// output's header is written.
+std::vector<size_t> SampleWidths(std::string_view sample, char chSeparator)
+{
+    CMemorySource source(sample.data(), sample.size());
+    CCsvReader reader(source);
+    reader.SetSeparator(chSeparator);
+    std::vector<size_t> widths;
+    std::vector<std::string> fields;
+    while (reader.ReadRecord(fields)) {
+        size_t nWidth = fields.size();
+        while (nWidth > 0 && fields[nWidth - 1].empty())
+            --nWidth;
+        widths.push_back(nWidth);
+    }
+    return widths;
+}
+
 } // namespace
 
 char SheetSeparator(std::string_view sample)
@@ -208,8 +235,17 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
              BatchCounts& counts, CString& strProblem)
 {
     CTextSource text(source);
-    if (text.Kind() == INPUT_ZIP)
+    switch (text.Kind()) {
+    case INPUT_XLSX:
+        strProblem = "Excel のブック(.xlsx)";
         return BATCH_WORKBOOK;
+    case INPUT_ODS:
+        strProblem = "OpenDocument のスプレッドシート(.ods)";
+        return BATCH_WORKBOOK;
+    case INPUT_XLS:
+        strProblem = "Excel 97-2003 のブック(.xls)";
+        return BATCH_WORKBOOK;
+    }
     CCsvReader reader(text);
     const std::string_view sample = reader.Sample();
     reader.SetSeparator(SheetSeparator(sample));
@@ -218,5 +254,6 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
         encoding = settings.inputEncoding;
     else if (text.Kind() == INPUT_BYTES && !reader.HadBom())
         encoding = TextCodec::GuessEncoding(sample.data(), sample.size());
-    return CBatchRun(reader, settings, sink, pProgress).Run(encoding, counts, strProblem);
+    return CBatchRun(reader, settings, sink, pProgress, SampleWidths(sample, SheetSeparator(sample)))
+        .Run(encoding, counts, strProblem);
 }

@@ -48,7 +48,7 @@ enum {
     BATCH_NO_BIRTH_COLUMN,
     BATCH_INPUT_TWICE,      // two columns set one input; the problem names them
     BATCH_LOOKS_LIKE_INPUT, // a header speaks of an input but names none; the problem says which
-    BATCH_WORKBOOK,         // a ZIP archive, as an Excel workbook is
+    BATCH_WORKBOOK,         // a workbook; the problem names its kind
     BATCH_READ_FAILED,
     BATCH_WRITE_FAILED
 };
@@ -57,7 +57,8 @@ enum {
 // MAX_TITLE_ROWS that names a birth-date column: CSV, or tab-separated text when its first
 // line has tabs and no commas; UTF-8 after a byte-order mark, UTF-16 after
 // its own, otherwise as forced or as a sample of its first 64 KiB reads best.
-// strProblem: the message of BATCH_INPUT_TWICE and BATCH_LOOKS_LIKE_INPUT.
+// strProblem: the message of BATCH_INPUT_TWICE and BATCH_LOOKS_LIKE_INPUT,
+// the kind of BATCH_WORKBOOK.
 int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
              BatchCounts& counts, CString& strProblem);
 

@@ -78,13 +78,29 @@ CTextSource::CTextSource(CByteSource& source) : m_source(source)
     else if (m_strRaw.compare(0, 2, "\xFE\xFF") == 0)
         m_nKind = INPUT_UTF16_BE;
     else if (m_strRaw.compare(0, 4, "PK\x03\x04") == 0)
-        m_nKind = INPUT_ZIP;
+        m_nKind = WorkbookKind(INPUT_XLSX);
+    else if (m_strRaw.compare(0, 4, "\xD0\xCF\x11\xE0") == 0)
+        m_nKind = INPUT_XLS;
     if (m_nKind == INPUT_UTF16_LE || m_nKind == INPUT_UTF16_BE) {
         m_strRaw.erase(0, 2);
         m_strReady = UTF8_MARK;
     } else {
         m_strReady.swap(m_strRaw);
     }
+}
+
+// A ZIP archive is an OpenDocument spreadsheet when its first member, the
+// uncompressed "mimetype", says so; otherwise an Excel workbook.
+int CTextSource::WorkbookKind(int nZipKind)
+{
+    char szHead[128];
+    while (m_strRaw.size() < sizeof szHead) {
+        const long long nRead = m_source.Read(szHead, sizeof szHead - m_strRaw.size());
+        if (nRead <= 0)
+            break;
+        m_strRaw.append(szHead, static_cast<size_t>(nRead));
+    }
+    return m_strRaw.find("opendocument.spreadsheet") != std::string::npos ? INPUT_ODS : nZipKind;
 }
 
 // Converts the whole code units read so far; false when nothing more comes.

@@ -30,8 +30,9 @@ private:
 };
 
 // Bytes before the first record that mark what a file is: the byte-order
-// marks of UTF-16, and the signature of a ZIP archive (an Excel workbook).
-enum { INPUT_BYTES, INPUT_UTF16_LE, INPUT_UTF16_BE, INPUT_ZIP };
+// marks of UTF-16, and the signatures of workbooks: a ZIP archive (Excel's
+// .xlsx, or an OpenDocument .ods) and the compound file of Excel's old .xls.
+enum { INPUT_BYTES, INPUT_UTF16_LE, INPUT_UTF16_BE, INPUT_XLSX, INPUT_ODS, INPUT_XLS };
 
 // A source that reads UTF-16 with a byte-order mark as UTF-8 with its mark,
 // and passes any other input through unchanged.
@@ -45,6 +46,7 @@ public:
 
 private:
     bool Convert();
+    int WorkbookKind(int nZipKind);
 
     CByteSource& m_source;
     int m_nKind = INPUT_BYTES;

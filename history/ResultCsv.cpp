@@ -236,9 +236,12 @@ void CResultWriter::AppendCopied(const CopiedColumns& copied, const std::vector<
             cells << ',';
         }
     }
+    m_nPrefixReplaced = 0;
     if (!bSameEncoding) {
         m_strPrefix.clear();
+        const long long nBefore = m_nReplaced;
         AppendOutput(copied.encoding, m_strScratch, m_strPrefix);
+        m_nPrefixReplaced = m_nReplaced - nBefore;
     }
 }
 

@@ -13,6 +13,7 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
     switch (m_style.format) {
     case OutputFormat::Csv:
         AppendCsv(copied, fields, pResult, strError, strOut);
+        CountPrefixRows(pResult ? static_cast<long long>(pResult->lines.size()) + 1 : 1);
         break;
     case OutputFormat::Jsonl:
         AppendJson(nRow, copied, fields, pResult, strError, strOut);
@@ -23,9 +24,19 @@ long long CResultWriter::AppendPerson(long long nRow, const CopiedColumns& copie
     case OutputFormat::Resume:
     case OutputFormat::ResumeCsv:
         AppendResume(nRow, copied, fields, pResult, strError, strOut);
+        if (m_style.format == OutputFormat::ResumeCsv)
+            CountPrefixRows(pResult ? static_cast<long long>(m_resumeRows.size()) : 1);
         return pResult ? static_cast<long long>(m_resumeRows.size()) : 0;
     }
     return pResult ? static_cast<long long>(pResult->lines.size()) + 1 : 0;
+}
+
+// The copied cells are converted once and written in front of each of the
+// person's rows: a character written as '?' counts on every one of them.
+void CResultWriter::CountPrefixRows(long long nRows)
+{
+    m_nReplaced += m_nPrefixReplaced * (nRows - 1);
+    m_nPrefixReplaced = 0;
 }
 
 // The rows are put together in engine text, as for the history's CSV: for

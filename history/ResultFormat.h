@@ -112,11 +112,13 @@ private:
     void AppendEngineText(const char* pText, size_t nLength, std::string& strOut);
     void AppendJsonText(const char* pText, size_t nLength, TextEncoding from);
     void AppendOutput(TextEncoding from, const std::string& strText, std::string& strOut);
+    void CountPrefixRows(long long nRows);
 
     OutputStyle m_style;
     ResumeSettings m_resume;
     std::vector<ResumeRow> m_resumeRows;
     long long m_nReplaced = 0;
+    long long m_nPrefixReplaced = 0; // of the copied cells last put together
     std::string m_strScratch;
     std::string m_strPrefix;
     std::string m_strJson;

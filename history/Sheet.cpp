@@ -305,10 +305,11 @@ std::vector<CString> Entries(const CString& strList)
 } // namespace
 
 int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
-                       bool bResume)
+                       bool bResume, size_t nWidth)
 {
     m_columns.clear();
     m_copied = CopiedColumns();
+    m_nNameColumn = 0;
     if (!NamesBirth(header, encoding))
         return LAYOUT_NO_BIRTH;
     m_copied.encoding = encoding;
@@ -327,6 +328,9 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
     const std::vector<std::string> results = taken;
     for (size_t i = 0; i < nUsed; ++i) {
         m_columns.push_back(Identify(HeaderText(EngineText(header[i], encoding))));
+        const CString strKey = HeaderKey(m_columns.back().strName);
+        if ((strKey == "氏名" || strKey == "名前") && m_nNameColumn == 0)
+            m_nNameColumn = i;
         // Outside the résumé form its columns are copied, never taken for another input.
         const bool bResumeOnly = IsResumeColumn(m_columns.back().nKind) && !bResume;
         if (bResumeOnly)
@@ -354,7 +358,26 @@ int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding enco
         m_copied.names.push_back(UniqueName(strName, results, taken));
         m_copied.positions.push_back(i);
     }
+    // A memo beside the table: its values are copied under a made-up name.
+    m_nMadeUp = nWidth > nUsed ? nWidth - nUsed : 0;
+    for (size_t i = nUsed; i < nWidth; ++i) {
+        SheetColumn column;
+        column.strName.Format("列%d", static_cast<int>(i + 1));
+        m_columns.push_back(column);
+        m_copied.names.push_back(UniqueName(Utf8Text(column.strName), results, taken));
+        m_copied.positions.push_back(i);
+    }
     return LAYOUT_FINE;
+}
+
+CString CSheetLayout::MadeUpNote() const
+{
+    if (m_nMadeUp == 0)
+        return CString();
+    std::vector<CString> names;
+    for (size_t i = m_columns.size() - m_nMadeUp; i < m_columns.size(); ++i)
+        names.push_back("「" + m_columns[i].strName + "」");
+    return "見出しのない列に値があるため、" + Joined(names, "、") + "という名前の列として写します";
 }
 
 bool CSheetLayout::NamesBirth(const std::vector<std::string>& header, TextEncoding encoding)
@@ -418,6 +441,14 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
 {
     if (problem.nKind == CSV_FINE && IsBlankRow(fields))
         return;
+    if (problem.nKind == CSV_FINE && IsNoPerson(fields)) {
+        ++counts.nNotPersons;
+        const auto first = std::find_if(fields.begin(), fields.end(), [](const std::string& strField) {
+            return !TrimSpaces(strField.c_str()).IsEmpty();
+        });
+        List(nRow, first != fields.end() ? *first : std::string(), "人でない行(生年月日も入力の値もありません)", counts);
+        return;
+    }
     ++counts.nRead;
     HistoryRequest request;
     CString strDates;
@@ -434,9 +465,44 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         counts.nUnusedNames += static_cast<long long>(m_unusedNames.size());
     }
     ++(bDone ? counts.nPersons : counts.nErrors);
+    if (!bDone) {
+        const size_t nName = m_layout.NameColumn();
+        List(nRow, nName < fields.size() && !m_bBlanked ? fields[nName] : std::string(), m_strError, counts);
+    }
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
                                            bDone ? &m_result : nullptr, m_strError, strOut);
     counts.nReplaced += m_writer.TakeReplaced();
+}
+
+// A row that is no person: a total or a note, with no birth date and no
+// value in any input column. With a birth date on the command line every
+// row is a person.
+bool CPersonJob::IsNoPerson(const std::vector<std::string>& fields) const
+{
+    if (!m_base.birth.strValue.IsEmpty())
+        return false;
+    const std::vector<SheetColumn>& columns = m_layout.Columns();
+    for (size_t i = 0; i < columns.size() && i < fields.size(); ++i)
+        if (columns[i].nKind != COLUMN_COPIED && !TrimSpaces(fields[i].c_str()).IsEmpty())
+            return false;
+    return true;
+}
+
+// A row the clerk should look at, for standard error: its number, the cell
+// that names it and why.
+void CPersonJob::List(long long nRow, const std::string& strCell, const std::string& strReason, BatchCounts& counts)
+{
+    if (counts.listed.size() >= BatchCounts::MAX_LISTED)
+        return;
+    CString strLine;
+    strLine.Format("%lld行目", nRow);
+    std::string strOneLine = EngineText(strCell, m_copied.encoding);
+    std::replace(strOneLine.begin(), strOneLine.end(), '\n', ' ');
+    std::replace(strOneLine.begin(), strOneLine.end(), '\r', ' ');
+    const CString strName = TrimSpaces(strOneLine.c_str());
+    if (!strName.IsEmpty())
+        strLine += " " + strName;
+    counts.listed.push_back(std::string(strLine.GetString()) + ": " + strReason);
 }
 
 // A cell that cannot be written as it is, emptied in the record's output.
@@ -474,8 +540,9 @@ bool CPersonJob::CheckRecord(const std::vector<std::string>& fields, const CsvPr
     for (size_t i = nColumns; i < fields.size() && strError.IsEmpty(); ++i)
         if (!fields[i].empty())
             strError.Format("%s: 見出しのない列に値があります", m_layout.ColumnName(i).GetString());
-    if (strError.IsEmpty() && fields.size() < nColumns)
-        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nColumns));
+    const size_t nNamed = m_layout.NamedCount(); // a row may stop short of a memo beside the table
+    if (strError.IsEmpty() && fields.size() < nNamed)
+        strError.Format("列の数が%d個です(見出しは%d個)", static_cast<int>(fields.size()), static_cast<int>(nNamed));
     for (size_t i = 0; i < fields.size(); ++i) {
         const LPCSTR pszReason = CellProblem(fields[i], m_copied.encoding);
         if (!pszReason)

@@ -57,8 +57,10 @@ public:
     // may mean. For the
     // résumé form the school-name columns are inputs and the copied names
     // stay clear of its own columns.
+    // nWidth: the columns the rows below it are known to fill; those past
+    // the last name are copied as 列7, 列8 ….
     int Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
-             bool bResume = false);
+             bool bResume = false, size_t nWidth = 0);
 
     // Whether a row names a birth-date column, as the header does.
     static bool NamesBirth(const std::vector<std::string>& header, TextEncoding encoding);
@@ -68,16 +70,25 @@ public:
     const CopiedColumns& Copied() const { return m_copied; }
     // A column's name for a message: its header text, or its number past the header.
     CString ColumnName(size_t nColumn) const;
+    // The columns the header names, without those made up for values past it.
+    size_t NamedCount() const { return m_columns.size() - m_nMadeUp; }
+    // The column that names a person in a message: 氏名 or 名前, else the first.
+    size_t NameColumn() const { return m_nNameColumn; }
     // Which column feeds which input, and the columns only copied:
     // "列: 生年月日←生年月日, 最終学歴←学歴; 使わない列: 氏名".
     CString ColumnLine() const;
     // Without a final-level column, that every person gets the command
     // line's (or the window's) level and outcome; empty otherwise.
     CString DefaultNote(const HistoryRequest& base) const;
+    // That values under no header are copied under made-up names; empty
+    // when none are.
+    CString MadeUpNote() const;
 
 private:
     std::vector<SheetColumn> m_columns;
     CopiedColumns m_copied;
+    size_t m_nNameColumn = 0;
+    size_t m_nMadeUp = 0; // columns at the end named by their number
 };
 
 // Counts for the summary.
@@ -90,6 +101,11 @@ struct BatchCounts
     long long nReplaced = 0; // characters the output encoding cannot hold, written as '?'
     long long nTitleRows = 0; // rows above the header, skipped
     long long nUnusedNames = 0; // school names for levels off the person's path
+    long long nNotPersons = 0; // rows without a birth date or any input: totals, notes
+    // The first error and not-person rows, in row order, for the clerk:
+    // "3行目 山田: 生年月日「1980-02-30」: …" (engine text).
+    enum { MAX_LISTED = 20 };
+    std::vector<std::string> listed;
 
     BatchCounts& operator+=(const BatchCounts& other)
     {
@@ -99,6 +115,9 @@ struct BatchCounts
         nErrors += other.nErrors;
         nReplaced += other.nReplaced;
         nUnusedNames += other.nUnusedNames;
+        nNotPersons += other.nNotPersons;
+        for (size_t i = 0; i < other.listed.size() && listed.size() < MAX_LISTED; ++i)
+            listed.push_back(other.listed[i]);
         return *this;
     }
 };
@@ -118,6 +137,8 @@ public:
 
 private:
     bool CheckRecord(const std::vector<std::string>& fields, const CsvProblem& problem);
+    bool IsNoPerson(const std::vector<std::string>& fields) const;
+    void List(long long nRow, const std::string& strCell, const std::string& strReason, BatchCounts& counts);
     void Blank(const std::vector<std::string>& fields, size_t nField);
     NamedText* SingleText(int nKind);
     void ReadTexts(const std::vector<std::string>& fields);

@@ -146,7 +146,9 @@ TEST_F(CliOutputTest, AClosedPipeEndsTheRunQuietly)
     m_scratch.Write("staff.csv", kSheet);
     const CliRun run = RunKesvarCliIntoClosedPipe(m_scratch, { "--csv", m_scratch.Path("staff.csv") });
     EXPECT_EQ(run.nStatus, 2);
-    EXPECT_EQ(run.strErr, "");
+    // Only what is said before any person: the columns the sheet is read by.
+    EXPECT_EQ(run.strErr, U8(u8"kesvar-cli: 列: 生年月日←生年月日; 使わない列: 氏名\r\n"
+                             u8"kesvar-cli: 最終学歴の列がないため、全員「大学」を卒業として計算します\r\n"));
 }
 
 #else

@@ -220,7 +220,9 @@ TEST_F(KesvarCliTest, SheetAsTheResumeFormWithNameColumns)
                              u8"鈴木,2008-06-01,高校,卒業,,,令和9,3,高等学校　卒業見込み,\r\n"));
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 高校名←高校名, "
                                   u8"大学名←大学名; 使わない列: 氏名",
-                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件" }));
+                                  u8"kesvar-cli: 3人を読み、2人を計算、履歴6行、エラー1件",
+                                  u8"3行目 佐藤: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                  u8"昭和55年1月1日、S55.1.1)" }));
 
     // As text: each person under its row number and first column, apart by an empty line.
     const CliRun text = Run({ "--csv", m_scratch.Path("sheet.csv"), "--format", "resume", "--from", U8(u8"高校"),
@@ -287,7 +289,8 @@ TEST_F(KesvarCliTest, SheetWithTheResumeFormsColumns)
                                   u8"退学年月←退学年月, 退学理由←退学理由, 大学休学←大学休学, "
                                   u8"大学休学開始←大学休学開始, 大学休学理由←大学休学理由, 追加行←追加行; 使わない列: 氏名",
                                   u8"kesvar-cli: 4人を読み、3人を計算、履歴18行、エラー1件、"
-                                  u8"学歴にない段階の学校名1件は使いませんでした" }));
+                                  u8"学歴にない段階の学校名1件は使いませんでした",
+                                  u8"4行目 鈴木: 大学休学開始「2005-4」: その学校の在学中の年月ではありません" }));
 }
 
 const std::string kSheet = U8(u8"氏名,生年月日,最終学歴,状態,大学浪人,年齢を表示する,社員番号\r\n"
@@ -331,7 +334,11 @@ TEST_F(KesvarCliTest, SheetKeepsCopiedColumnsAndReportsBadRows)
     EXPECT_EQ(run.strOut.find(strLast, kSheetOutput.size()), kSheetOutput.size());
     EXPECT_EQ(run.strErr, Lines({ u8"kesvar-cli: 列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 大学浪人←大学浪人, "
                                   u8"年齢を表示する←年齢を表示する; 使わない列: 氏名, 社員番号",
-                                  u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件" }));
+                                  u8"kesvar-cli: 6人を読み、3人を計算、履歴27行、エラー3件",
+                                  u8"4行目 鈴木: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                  u8"昭和55年1月1日、S55.1.1)",
+                                  u8"5行目 高橋 二郎: 大学浪人「12abc」: 0 から 99 までの整数ではありません",
+                                  u8"7行目 短い: 列の数が2個です(見出しは7個)" }));
 }
 
 TEST_F(KesvarCliTest, SheetEncodingsStandardInputAndOutputFile)
@@ -475,8 +482,11 @@ TEST_F(KesvarCliSheetTest, NoPersonIsLostSilently)
         { strWide, {}, 1, { U8(u8"\r\n,,,,,,,,列が4096個を超えています\r\n") }, U8(u8"エラー1件") },
         { U8(u8"氏名,生年月日\r\n") + std::string("a\0b", 3) + ",1980/1/1\r\n", {}, 1,
           { U8(u8"\r\n,1980/1/1,,,,,,,氏名: NUL 文字が含まれています\r\n") }, U8(u8"エラー1件") },
-        { U8(u8"氏名,生年月日\r\n山田,1980/1/1,x\r\n"), {}, 1,
-          { U8(u8"山田,1980/1/1,,,,,,,3列目: 見出しのない列に値があります\r\n") }, U8(u8"エラー1件") },
+        // A memo beside the table is copied under a made-up name, and the person computed.
+        { U8(u8"氏名,生年月日\r\n山田,1980/1/1,x\r\n佐藤,1980/1/1\r\n"), {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,列3,履歴,"), U8(u8"山田,1980/1/1,x,") + kDefaultLines,
+            U8(u8"佐藤,1980/1/1,,") + kDefaultLines },
+          U8(u8"kesvar-cli: 見出しのない列に値があるため、「列3」という名前の列として写します") },
         // Excel's trailing empty header names are no columns; empty cells under them are fine.
         { U8(u8"氏名,生年月日,,\r\n山田,1980/1/1\r\n佐藤,1980/1/1,,\r\n"), {}, 0,
           { U8(u8"\uFEFF氏名,生年月日,履歴,"), U8(u8"山田,1980/1/1,") + kDefaultLines,
@@ -516,7 +526,7 @@ TEST_F(KesvarCliSheetTest, TheEncodingIsReadRight)
         // Characters Shift-JIS output cannot hold are counted.
         { U8(u8"氏名,生年月日\r\n𠮷田 ①?,1980/1/1\r\n"), { "--encoding", "cp932" }, 0,
           { ToCp932(U8(u8"?田 ①?,1980/1/1,")) },
-          U8(u8"エラー0件、出力の文字コードにない文字1個を「?」にしました") },
+          U8(u8"エラー0件、出力の文字コードにない文字9個を「?」にしました") }, // on each of the person's 9 rows
     };
     for (const SheetCase& c : cases)
         Check(c);
@@ -535,12 +545,12 @@ TEST_F(KesvarCliSheetTest, ValuesAreReadAsPeopleWriteThem)
         { strHeader + U8(u8"甲,1980/1/1,高専,,,\r\n"), {}, 0,
           { U8(u8"西暦 1995年(平成  7年) 4月　高専入学,"), U8(u8"西暦 2000年(平成 12年) 3月　高専卒業,") }, "" },
         // Dates that cannot be a birth date name the column, the value and why.
-        { strHeader + U8(u8"甲,2080/1/1,,,,\r\n乙,1867/12/31,,,,\r\n丙,S70.1.1,,,,\r\n丁,,,,,\r\n戊,1980/2/30,,,,\r\n"),
+        { strHeader + U8(u8"甲,2080/1/1,,,,\r\n乙,1867/12/31,,,,\r\n丙,S70.1.1,,,,\r\n丁,,大学,,,\r\n戊,1980/2/30,,,,\r\n"),
           {}, 1,
           { U8(u8"生年月日「2080/1/1」: 今日より後の日付です\r\n"),
             U8(u8"生年月日「1867/12/31」: 1868年1月1日より前の日付です\r\n"),
             U8(u8"生年月日「S70.1.1」: 昭和は1926年12月25日から1989年1月7日までです\r\n"),
-            U8(u8"丁,,,,,,,,,,,,生年月日: 生年月日がありません\r\n"),
+            U8(u8"丁,,大学,,,,,,,,,,生年月日: 生年月日がありません\r\n"),
             U8(u8"生年月日「1980/2/30」: 正しい日付ではありません") },
           U8(u8"5人を読み、0人を計算、履歴0行、エラー5件") },
         // A column spelled as an option names itself.
@@ -651,6 +661,41 @@ TEST_F(KesvarCliSheetTest, DatesAsSheetsHoldThem)
     EXPECT_EQ(shortYear.strErr, U8(u8"kesvar-cli: --birth「80-4-1」: 西暦は4桁で書いてください") + CLI_NEWLINE);
 }
 
+// A sheet as an office keeps it: a title above the header, a totals row
+// and a note below the persons; each error where the clerk looks.
+TEST_F(KesvarCliSheetTest, OfficeLayoutAndTheErrorsOnStandardError)
+{
+    const SheetCase cases[] = {
+        { U8(u8"社員名簿,,,\r\n,,,\r\n氏名,生年月日,学歴,備考\r\n山田,1980-01-01,高卒,\r\n合計,,,1名\r\n"
+             u8"※ 2026年12月現在,,,\r\n"),
+          {}, 0,
+          { U8(u8"\uFEFF氏名,生年月日,学歴(入力),備考,履歴"), U8(u8"山田,1980-01-01,高卒,,西暦 1986年"),
+            U8(u8"高校卒業"), U8(u8"現在の年齢") },
+          U8(u8"kesvar-cli: 1人を読み、1人を計算、履歴7行、エラー0件、人でない行2行") + CLI_NEWLINE
+              + U8(u8"kesvar-cli: 1～2行目は見出しの前なので読み飛ばしました") + CLI_NEWLINE
+              + U8(u8"5行目 合計: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE
+              + U8(u8"6行目 ※ 2026年12月現在: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE },
+        // A person with a level but no birth date is an error, not a note.
+        { U8(u8"番号,氏名,生年月日,学歴\r\n1,山田,,大卒\r\n"), {}, 1, { U8(u8"生年月日: 生年月日がありません") },
+          U8(u8"2行目 山田: 生年月日: 生年月日がありません") },
+    };
+    for (const SheetCase& c : cases)
+        Check(c);
+
+    // The first 20 errors, then how many more.
+    std::string strSheet = U8(u8"氏名,生年月日\r\n");
+    for (int i = 1; i <= 23; ++i)
+        strSheet += "P" + std::to_string(i) + ",1980-02-30\r\n";
+    m_scratch.Write("many.csv", strSheet);
+    const CliRun run = Run({ "--csv", m_scratch.Path("many.csv"), "--today", "2026-12-15", "-o", m_scratch.Path("out.csv") });
+    EXPECT_EQ(run.nStatus, 1);
+    const std::string strTail = U8(u8"21行目 P20: 生年月日「1980-02-30」: 正しい日付ではありません(例: 1980-01-01、1980/1/1、"
+                                   u8"昭和55年1月1日、S55.1.1)") + CLI_NEWLINE + U8(u8"ほか3件") + CLI_NEWLINE;
+    ASSERT_GE(run.strErr.size(), strTail.size());
+    EXPECT_EQ(run.strErr.substr(run.strErr.size() - strTail.size()), strTail) << run.strErr;
+    EXPECT_NE(run.strErr.find(U8(u8"2行目 P1: 生年月日")), std::string::npos);
+}
+
 TEST_F(KesvarCliTest, ListShowsWhatAListTakes)
 {
     const CliRun run = Run({ "--list", U8(u8"最終学歴") });
@@ -673,7 +718,11 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
         { "", U8(u8"kesvar-cli: 入力に見出しの行がありません") },
         { U8(u8"氏名,誕生日\r\n甲,1980/1/1\r\n"), U8(u8"kesvar-cli: 入力に「生年月日」の列がありません") },
         { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
-          U8(u8"kesvar-cli: Excel のブックは読めません。CSV UTF-8 で保存してから指定してください") },
+          U8(u8"kesvar-cli: Excel のブック(.xlsx)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00mimetypeapplication/vnd.oasis.opendocument.spreadsheet", 64),
+          U8(u8"kesvar-cli: OpenDocument のスプレッドシート(.ods)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
+          U8(u8"kesvar-cli: Excel 97-2003 のブック(.xls)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
         { U8(u8"生年月日,氏名,birth\r\n1980/1/1,甲,1980/1/1\r\n"),
           U8(u8"kesvar-cli: 列「生年月日」と列「birth」が同じ入力を指定しています") },
         { U8(u8"生年月日,最終学歴,final\r\n1980/1/1,大学,大学\r\n"),
@@ -698,6 +747,16 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
         EXPECT_EQ(run.strOut, "") << c.strErr;
         EXPECT_EQ(run.strErr, c.strErr + CLI_NEWLINE);
     }
+    // CSV is never written under a workbook's name, and nothing is done.
+    m_scratch.Write("in.csv", U8(u8"氏名,生年月日\r\n甲,1980/1/1\r\n"));
+    for (const char* pszName : { "out.xlsx", "OUT.XLS", "out.ods" }) {
+        const CliRun run = Run({ "--csv", m_scratch.Path("in.csv"), "-o", m_scratch.Path(pszName) });
+        EXPECT_EQ(run.nStatus, 2) << pszName;
+        EXPECT_NE(run.strErr.find(U8(u8"は CSV を書くので、.csv の名前にしてください")), std::string::npos)
+            << run.strErr;
+        EXPECT_EQ(run.strErr.find(U8(u8"列:")), std::string::npos) << run.strErr;
+    }
+    EXPECT_EQ(m_scratch.Names().size(), 1u);
     // A folder cannot be read as a sheet.
     const CliRun run = Run({ "--csv", m_scratch.Path("") });
     EXPECT_EQ(run.nStatus, 2);

@@ -196,7 +196,10 @@ TEST(TextSourceTest, Utf16BecomesUtf8AndAWorkbookIsKnown)
         { strBig, INPUT_UTF16_BE, strUtf8 },
         { strLittle + "A", INPUT_UTF16_LE, strUtf8 + "\xEF\xBF\xBD" },     // an odd byte at the end
         { std::string("\xFF\xFE\x00\xD8" "A\x00", 6), INPUT_UTF16_LE, "\xEF\xBB\xBF\xEF\xBF\xBD" "A" }, // half a pair
-        { "PK\x03\x04rest", INPUT_ZIP, "PK\x03\x04rest" },
+        { "PK\x03\x04rest", INPUT_XLSX, "PK\x03\x04rest" },
+        { "PK\x03\x04xxxxxxmimetypeapplication/vnd.oasis.opendocument.spreadsheet", INPUT_ODS,
+          "PK\x03\x04xxxxxxmimetypeapplication/vnd.oasis.opendocument.spreadsheet" },
+        { "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", INPUT_XLS, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" },
         { "a,b\n", INPUT_BYTES, "a,b\n" },
         { "a", INPUT_BYTES, "a" },
     };

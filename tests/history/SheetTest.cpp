@@ -316,7 +316,7 @@ TEST_F(PersonJobTest, BrokenCellsAreErrorRowsNamingTheColumnAndAreNotWritten)
         { { "a", "1980-01-01", "", "", "z" }, {}, "a,1980-01-01,", U8(u8"5列目: 見出しのない列に値があります") },
         { { "a", "1980-01-01", U8(u8"大学院") }, {}, U8(u8"a,1980-01-01,大学院"),
           U8(u8"--final「大学院」: 修士か博士かを書いてください") },
-        { { "a", "", "" }, {}, "a,,", U8(u8"生年月日: 生年月日がありません") },
+        { { "a", "", U8(u8"大学") }, {}, U8(u8"a,,大学"), U8(u8"生年月日: 生年月日がありません") },
         { { "a", U8(u8" 2080/1/1"), "" }, {}, "a, 2080/1/1,", U8(u8"生年月日「 2080/1/1」: 今日より後の日付です") },
     };
     for (const auto& c : cases) {
@@ -349,9 +349,31 @@ TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
     const std::string strOut = Run({ U8(u8"氏名"), U8(u8"生年月日"), U8(u8"メモ") },
                                    { U8(u8"?吉\U00020BB7 ☃"), "1980-01-01", U8(u8"ソ,\"☃\"") }, sjis, {},
                                    TextEncoding::Utf8);
-    // Once for the person, not for each of its rows; the '?' of the input is none.
-    EXPECT_EQ(m_counts.nReplaced, 3);
+    // On each of the person's 9 rows, as each is written; the '?' of the input is none.
+    EXPECT_EQ(m_counts.nReplaced, 3 * 9);
     EXPECT_EQ(strOut.rfind("?吉? ?,1980-01-01,\"ソ,\"\"?\"\"\",西暦 1986年", 0), 0u) << strOut;
+}
+
+// A total or a note is no person, and no error; a person without a birth
+// date is one.
+TEST_F(PersonJobTest, RowsWithoutBirthDateOrInputAreNoPersons)
+{
+    const OutputStyle csv = { OutputFormat::Csv, TextEncoding::Utf8, "\n" };
+    const std::vector<std::string> header = { U8(u8"氏名"), U8(u8"生年月日"), U8(u8"学歴"), U8(u8"備考") };
+    EXPECT_EQ(Run(header, { U8(u8"合計"), "", "", U8(u8"3名") }, csv, {}, TextEncoding::Utf8), "");
+    EXPECT_EQ(Run(header, { "", "", "", U8(u8"※ 注記") }, csv, {}, TextEncoding::Utf8), "");
+    EXPECT_EQ(m_counts.nNotPersons, 2);
+    EXPECT_EQ(m_counts.nRead, 0);
+    EXPECT_EQ(m_counts.listed,
+              (std::vector<std::string>{ "2行目 合計: 人でない行(生年月日も入力の値もありません)",
+                                         "2行目 ※ 注記: 人でない行(生年月日も入力の値もありません)" }));
+    EXPECT_NE(Run(header, { U8(u8"山田"), "", U8(u8"大卒"), "" }, csv, {}, TextEncoding::Utf8).find(U8(u8"生年月日がありません")),
+              std::string::npos);
+    EXPECT_EQ(m_counts.nErrors, 1);
+    // With a birth date on the command line every row is a person.
+    m_base.birth = { "--birth", "1980-01-01" };
+    EXPECT_NE(Run(header, { U8(u8"合計"), "", "", "" }, csv, {}, TextEncoding::Utf8).find(U8(u8"小学校入学")),
+              std::string::npos);
 }
 
 TEST_F(PersonJobTest, RowsSharingTheirValuesReadAsRowsAlone)
