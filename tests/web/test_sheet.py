@@ -165,13 +165,14 @@ class SheetTest(unittest.TestCase):
                     expected, summary = self.cli(path, *args)
                     self.assertEqual(saved, expected)
                     self.wait_idle()
-                    self.assertIn(summary.strip().removeprefix("kesvar-cli: "), self.element("sheet-status").text)
+                    self.assertEqual(self.element("sheet-status").text,
+                                     f"名簿-{kind}{suffix} を保存しました。{summary.strip().removeprefix('kesvar-cli: ')}")
             # The sheet itself is untouched.
             self.assertEqual(path.read_bytes(), sheet_bytes(kind))
 
     def test_table_shows_each_person_and_errors_with_their_reason(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
-        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、エラー3件")
+        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
         rows = self.table()
         self.assertEqual([row[:3] for row in rows],
                          [["2行目", "山田 太郎", "A001"], ["3行目", "佐藤 花子", "A002"], ["4行目", "ﾀﾅｶ ｲﾁﾛｳ", "A003"],
@@ -218,12 +219,12 @@ class SheetTest(unittest.TestCase):
 
     def test_a_workbooks_other_sheet_may_be_chosen(self):
         self.choose(FIXTURES / "名簿.xlsx")
-        self.assertEqual(self.element("sheet-counts").text, "4人を読み、3人を計算、エラー1件")
+        self.assertEqual(self.element("sheet-counts").text, "4人を読み、3人を計算、履歴27行、エラー1件")
         choice = Select(self.element("sheet-choice"))
         self.assertEqual([option.text for option in choice.options], ["応募者", "二次選考"])
         choice.select_by_visible_text("二次選考")
         self.wait_idle()
-        self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、エラー0件")
+        self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、履歴7行、エラー0件")
         self.assertEqual(self.table()[0][:2], ["2行目", "中村 四郎"])
 
     def test_sheets_that_cannot_be_read_get_kesvar_clis_message(self):
@@ -253,7 +254,7 @@ class SheetTest(unittest.TestCase):
         self.assertFalse(self.element("sheet-result").is_displayed())
         # The next sheet runs as ever.
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
-        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、エラー3件")
+        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
 
     def test_nothing_of_a_sheet_is_kept(self):
         before = self.js("return [Object.keys(localStorage).sort(), sessionStorage.length]")
