@@ -79,16 +79,27 @@
     return row;
   }
 
-  // The first persons in order, or every error shown first.
+  // The persons in order, or every error first; a hundred rows at a time,
+  // so that laying out the table never holds the page up long.
+  const PAGE_ROWS = 100;
+  let order = [];
+
   function showTable() {
-    const shown = $("sheet-errors-first").checked
+    order = $("sheet-errors-first").checked
       ? [...persons.filter((p) => p.error !== null), ...persons.filter((p) => p.error === null)]
       : [...persons].sort((a, b) => a.index - b.index);
     const head = document.createElement("tr");
     head.append(cell("th", "行"), ...columns.map((name) => cell("th", name)), cell("th", "最終学歴・エラー"));
     for (const th of head.children) th.scope = "col";
     $("sheet-head").replaceChildren(head);
-    $("sheet-rows").replaceChildren(...shown.slice(0, 1000).map(personRow));
+    $("sheet-rows").replaceChildren();
+    showMoreRows();
+  }
+
+  function showMoreRows() {
+    const shown = $("sheet-rows").childElementCount;
+    $("sheet-rows").append(...order.slice(shown, shown + PAGE_ROWS).map(personRow));
+    $("sheet-next").hidden = $("sheet-rows").childElementCount >= order.length;
   }
 
   function finished({ answer }) {
@@ -223,6 +234,7 @@
   });
   $("sheet-cancel").addEventListener("click", cancel);
   $("sheet-errors-first").addEventListener("change", showTable);
+  $("sheet-next").addEventListener("click", showMoreRows);
   $("sheet-save-csv").addEventListener("click", () => save("csv", "履歴"));
   $("sheet-save-resume").addEventListener("click", () => save("resume-csv", "学歴欄"));
 })();

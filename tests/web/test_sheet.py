@@ -189,6 +189,17 @@ class SheetTest(unittest.TestCase):
         self.element("sheet-errors-first").click()
         self.assertEqual([row[0] for row in self.table()], ["5行目", "7行目", "8行目", "2行目", "3行目", "4行目", "6行目"])
 
+    def test_a_long_table_is_shown_a_hundred_persons_at_a_time(self):
+        rows = ["氏名,生年月日"] + [f"人{n},1980-01-01" for n in range(250)]
+        self.choose(self.write_sheet("名簿250.csv", "\r\n".join(rows).encode()))
+        shown = []
+        while self.element("sheet-next").is_displayed():
+            shown.append(len(self.table()))
+            self.element("sheet-next").click()
+        shown.append(len(self.table()))
+        self.assertEqual(shown, [100, 200, 250])
+        self.assertEqual(self.table()[-1][:2], ["251行目", "人249"])
+
     def test_a_person_opens_to_the_history_and_the_resume_rows(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
         self.driver.find_element(By.CSS_SELECTOR, "#sheet-rows tr:first-child button").click()
