@@ -5,6 +5,7 @@
 // results saved as kesvar-cli writes them. Nothing of the file is kept.
 (() => {
   const $ = (id) => document.getElementById(id);
+  // kesvar-cli's message for a workbook, for those the page does not read either.
   const WORKBOOK_MESSAGE = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
 
   let worker = null;
@@ -107,7 +108,7 @@
     showProgress(false);
     $("sheet-result").hidden = !answer.done;
     // kesvar-cli's summary: the persons read, computed, the history lines and the errors.
-    $("sheet-status").textContent = answer.workbook ? WORKBOOK_MESSAGE : answer.error ?? "";
+    $("sheet-status").textContent = answer.error ?? "";
     if (!answer.done) return;
     $("sheet-counts").textContent = answer.summary;
     $("sheet-more").hidden = answer.read <= 1000 && answer.errors <= 1000;
