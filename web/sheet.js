@@ -31,11 +31,15 @@
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, "0")).join("-");
   };
 
+  // The 履歴書の形 section's calendar, start and heading, as kesvar-cli's options.
+  const resumeOptions = () => ["--calendar", $("resume-calendar").value, "--from", $("resume-from").value,
+    ...($("resume-heading").checked ? ["--heading"] : [])];
+
   // One task in the worker at a time; each message of it goes to onMessage.
   function runTask(task, onMessage) {
     if (!worker) startWorker();
     running = onMessage;
-    worker.postMessage({ ...task, source: file, sheet: sheetIndex, args: ["--today", today()] });
+    worker.postMessage({ ...task, source: file, sheet: sheetIndex, args: ["--today", today(), ...resumeOptions()] });
   }
 
   function showProgress(on) {

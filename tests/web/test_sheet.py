@@ -102,6 +102,9 @@ class SheetTest(unittest.TestCase):
         shutil.rmtree(cls.sheets, ignore_errors=True)
 
     def setUp(self):
+        # The 履歴書の形 section's remembered settings shape the résumé rows: the defaults.
+        self.driver.get(HTML.as_uri())
+        self.driver.execute_script("localStorage.clear()")
         self.driver.get(HTML.as_uri())
         self.assertIs(self.driver.execute_async_script(SETTLED), True)
 
@@ -150,9 +153,11 @@ class SheetTest(unittest.TestCase):
     @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
     def test_saved_files_are_kesvar_clis_bytes(self):
         # The sheet's encoding, and the saves: the button, the Shift-JIS box, the name and kesvar-cli's options.
+        # The résumé rows as the 履歴書の形 section sets them: 西暦, from 小学校, with the heading.
+        resume = ["--format", "resume-csv", "--calendar", "西暦", "--from", "小学校", "--heading"]
         saves = [("sheet-save-csv", False, "_履歴.csv", []),
                  ("sheet-save-csv", True, "_履歴.csv", ["--encoding", "cp932"]),
-                 ("sheet-save-resume", False, "_学歴欄.csv", ["--format", "resume-csv"])]
+                 ("sheet-save-resume", False, "_学歴欄.csv", resume)]
         for kind in ("utf-8", "utf-8-no-bom", "shift-jis", "utf-16"):
             path = self.write_sheet(f"名簿-{kind}.csv", sheet_bytes(kind))
             self.choose(path)
@@ -237,6 +242,23 @@ class SheetTest(unittest.TestCase):
         self.wait_idle()
         self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、履歴7行、エラー0件")
         self.assertEqual(self.table()[0][:2], ["2行目", "中村 四郎"])
+
+    @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+    def test_resume_rows_follow_the_resume_sections_settings(self):
+        path = self.write_sheet("名簿.csv", sheet_bytes("utf-8"))
+        self.driver.execute_script("document.getElementById('resume').open = true")
+        Select(self.element("resume-calendar")).select_by_value("和暦")
+        Select(self.element("resume-from")).select_by_value("高校")
+        self.element("resume-heading").click()
+        self.choose(path)
+        self.element("sheet-save-resume").click()
+        expected, _ = self.cli(path, "--format", "resume-csv", "--calendar", "和暦", "--from", "高校")
+        self.assertEqual(self.downloaded("名簿_学歴欄.csv"), expected)
+        self.wait_idle()
+        self.driver.find_element(By.CSS_SELECTOR, "#sheet-rows tr:first-child button").click()
+        WebDriverWait(self.driver, 20).until(lambda d: self.js(
+            "return document.querySelectorAll('#sheet-resume-rows tr').length"))
+        self.assertEqual(self.js("return document.querySelector('#sheet-resume-rows td').textContent"), "平成7")
 
     def test_sheets_that_cannot_be_read_get_kesvar_clis_message(self):
         workbook = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください"
