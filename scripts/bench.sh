@@ -2,7 +2,8 @@
 # Runs the benchmarks: the sizes of the release programs, the engine and
 # kesvar-cli natively, the start-up and Calculate timings of the real
 # programs under wine64 on a virtual display, then the web page's size,
-# load and recalculation in headless Chromium.
+# load and recalculation in headless Chromium, and a sheet of 100,000 persons
+# in its sheet section against kesvar-cli.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,3 +43,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env WINEPREFIX="$root/build/win64/winepr
     "$(pwd)/build/win64/bench/win/MinimalDialog.exe" "$(pwd)/build/win64/bench/win/TemplateDialog.exe"
 
 /usr/bin/python3 bench/web/page_bench.py build/web/kesvar.html
+/usr/bin/python3 bench/web/sheet_bench.py build/web/kesvar.html build/native/bin/kesvar-cli

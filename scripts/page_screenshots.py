@@ -2,7 +2,8 @@
 """Pictures of kesvar.html for the README, taken in Debian's headless
 Chromium with the defaults and ages shown: at a desktop width, the first
 screen of a 360 x 740 phone in both colour schemes, its 履歴書の形 section
-opened with two schools named, and the page as printed on A4 (794 CSS px
+opened with two schools named, the sheet section with the tests' workbook
+read and its first person opened, and the page as printed on A4 (794 CSS px
 wide).
 
     /usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs
@@ -10,6 +11,9 @@ wide).
 
 import sys
 from pathlib import Path
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "web"))
 from browser import Browser  # noqa: E402
@@ -32,9 +36,24 @@ document.getElementById('resume').scrollIntoView();
 """
 
 
-def shoot(html, out, width, height=None, mobile=False, media=None, script=None):
+SHEET = Path(__file__).resolve().parent.parent / "tests" / "web" / "fixtures" / "名簿.xlsx"
+
+
+def read_sheet(driver):
+    """The tests' workbook read in the sheet section, errors first, its first person opened, in view."""
+    driver.find_element(By.ID, "sheet-file").send_keys(str(SHEET))
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+        "return !document.getElementById('sheet-result').hidden"))
+    driver.find_element(By.ID, "sheet-errors-first").click()
+    driver.find_element(By.CSS_SELECTOR, "#sheet-rows tr:nth-child(2) button").click()
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script(
+        "return document.querySelectorAll('#sheet-resume-rows tr').length"))
+    driver.execute_script("document.getElementById('sheet').scrollIntoView()")
+
+
+def shoot(html, out, width, height=None, mobile=False, media=None, script=None, sheet=False):
     """height None: the whole page. media: emulated features and media type.
-    script: run on the page before the picture."""
+    script: run on the page before the picture; sheet: the sheet section read."""
     browser = Browser(width=width, height=900)
     try:
         driver = browser.driver
@@ -50,6 +69,8 @@ def shoot(html, out, width, height=None, mobile=False, media=None, script=None):
         driver.execute_script("document.getElementById('option-10').click()")
         if script:
             driver.execute_script(script)
+        if sheet:
+            read_sheet(driver)
         if height is None:
             height = driver.execute_script("return document.documentElement.scrollHeight")
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
@@ -71,6 +92,7 @@ def main():
     shoot(html, docs / "kesvar-web-360-dark.png", 360, 740, mobile=True, media=dark)
     shoot(html, docs / "kesvar-web-resume.png", 360, 740, mobile=True, script=RESUME)
     shoot(html, docs / "kesvar-web-print.png", 794, media={"media": "print"})
+    shoot(html, docs / "kesvar-web-sheet.png", 1100, 900, sheet=True)
 
 
 if __name__ == "__main__":

@@ -34,6 +34,9 @@ packages=(
     python3-selenium            # for Debian's own /usr/bin/python3
 )
 
+# The page's build takes a package from the npm registry; Node.js may bring npm already.
+command -v npm >/dev/null || packages+=(npm)
+
 missing=()
 for pkg in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null || true)

@@ -130,7 +130,6 @@ std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& 
     JsonText json;
     json.BeginObject();
     json.Key("done").Bool(strError.IsEmpty() && nBatch == BATCH_DONE);
-    json.Key("workbook").Bool(nBatch == BATCH_WORKBOOK);
     json.Key("error");
     strError.IsEmpty() ? json.Null() : json.String(strError);
     json.Key("read").Number(counts.nRead);
@@ -150,7 +149,7 @@ extern "C" {
 // Lines, 2 the résumé rows' CSV, 3 the résumé rows as text; nEncoding of the
 // output: 0 UTF-8, 1 Shift-JIS; pArgs: kesvar-cli's options for every row
 // (--today, --calendar …), NUL-separated. Answers what came of it as JSON:
-// { done, workbook, error, read, persons, lines, errors, summary }.
+// { done, error, read, persons, lines, errors, summary }.
 EMSCRIPTEN_KEEPALIVE const char* KesvarSheet(int nFormat, int nEncoding, const char* pArgs, int nLength)
 {
     BatchSettings batch;

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Puts the page, its styles, its script, the engine and the icon into one file.
 
-    assemble.py --engine kesvar-engine.js --worker sheet-worker.js --output kesvar.html \
-        kesvar.html kesvar.css Kesvar.ico kesvar.js workbook.js sheet.js
+    assemble.py --engine kesvar-engine.js --worker sax.js --worker workbook.js \
+        --worker sheet-worker.js --output kesvar.html kesvar.html kesvar.css Kesvar.ico kesvar.js sheet.js
 
 The page's policy allows exactly the inline style and scripts written here,
 by their hashes, and no connection at all. The worker's script is kept as
-text, not run: the page starts its worker from it and the engine's script
-through a blob: address, the one kind of worker the policy allows.
+text, not run (its parts one after the other): the page starts its worker
+from the engine's script and it through a blob: address, the one kind of
+worker the policy allows.
 """
 
 import argparse
@@ -28,7 +29,7 @@ def read(path):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
-    parser.add_argument("--worker", required=True)
+    parser.add_argument("--worker", required=True, action="append")
     parser.add_argument("--output", required=True)
     parser.add_argument("page")
     parser.add_argument("style")
@@ -39,7 +40,7 @@ def main():
     page = read(args.page)
     style = read(args.style)
     engine = read(args.engine)
-    worker = read(args.worker)
+    worker = "\n".join(read(path) for path in args.worker)
     scripts = [engine] + [read(path) for path in args.scripts]
     for text in scripts + [worker]:
         if "</script" in text.lower():

@@ -1,9 +1,10 @@
 "use strict";
 
 // The page's worker: runs a sheet through the engine away from the page's
-// thread, reading the file a slice at a time as the engine asks for it. It
-// is started from the page's own copy of the engine, this script after it.
-// Nothing is kept between runs but the engine.
+// thread, reading the file a slice at a time as the engine asks for it, a
+// workbook's sheet first made CSV. It is started from the page's own copy of
+// the engine, the workbook reader and this script after it. Nothing is kept
+// between runs but the engine and the CSV of the workbook sheet last read.
 const engineReady = KesvarEngine().ready;
 const encoder = new TextEncoder();
 const SHEET_FORMATS = { csv: 0, jsonl: 1, "resume-csv": 2, resume: 3 };
@@ -15,15 +16,24 @@ function packed(args) {
   return encoder.encode(args.map((arg) => `${arg.replace(/\0/g, "")}\0`).join(""));
 }
 
-// Reads from a Blob (a File) or bytes, a slice at a time, synchronously.
+// Reads from a Blob (a File) or bytes synchronously, as much as asked at a
+// time, from slices of a few MiB: each read of the file costs milliseconds.
 function reader(source) {
+  const SLICE = 4 << 20;
   const blob = source instanceof Blob ? source : new Blob([source]);
   const file = new FileReaderSync();
   let at = 0;
+  let slice = new Uint8Array(0);
+  let used = 0;
   return (count) => {
-    const slice = new Uint8Array(file.readAsArrayBuffer(blob.slice(at, at + count)));
-    at += slice.length;
-    return slice;
+    if (used === slice.length) {
+      slice = new Uint8Array(file.readAsArrayBuffer(blob.slice(at, at + SLICE)));
+      at += slice.length;
+      used = 0;
+    }
+    const part = slice.subarray(used, used + count);
+    used += part.length;
+    return part;
   };
 }
 
@@ -53,15 +63,46 @@ async function runSheet({ source, format, encoding, args }, write, progress) {
   }
 }
 
-// Lines of JSON, from output bytes that may split them anywhere.
-function jsonLines(take) {
+// The persons' lines of JSON, from output bytes that may split them
+// anywhere. Only those wanted (want(index, isError)) are decoded: a sheet's
+// lines are many times the table's.
+function jsonLines(want, take) {
+  const NO_ERROR = encoder.encode(',"error":null}');
   const decoder = new TextDecoder();
-  let rest = "";
-  return (bytes) => {
-    const lines = (rest + decoder.decode(bytes, { stream: true })).split("\n");
-    rest = lines.pop();
-    for (const line of lines) take(JSON.parse(line));
+  let rest = new Uint8Array(0);
+  let index = 0;
+  const isError = (line) => line.length < NO_ERROR.length
+    || NO_ERROR.some((byte, i) => line[line.length - NO_ERROR.length + i] !== byte);
+  return (chunk) => {
+    let bytes = chunk;
+    if (rest.length) {
+      bytes = new Uint8Array(rest.length + chunk.length);
+      bytes.set(rest);
+      bytes.set(chunk, rest.length);
+    }
+    let start = 0;
+    for (let end = bytes.indexOf(10); end >= 0; start = end + 1, end = bytes.indexOf(10, start)) {
+      const line = bytes.subarray(start, end);
+      const error = isError(line);
+      if (want(index, error)) take({ index, ...JSON.parse(decoder.decode(line)) }, error);
+      else take(null, error);
+      ++index;
+    }
+    rest = bytes.slice(start);
   };
+}
+
+let converted = null;
+
+// What the engine reads: the file, or the CSV of the workbook sheet chosen.
+async function sheetSource({ source, sheet }) {
+  if (sheet === null || sheet === undefined) return source;
+  const same = (file) => file.name === source.name && file.size === source.size
+    && file.lastModified === source.lastModified;
+  if (!converted || !same(converted.file) || converted.sheet !== sheet) {
+    converted = { file: source, sheet, csv: await Workbook.csv(source, sheet) };
+  }
+  return converted.csv;
 }
 
 // Progress, at most ten times a second.
@@ -79,21 +120,20 @@ function progressTo(size) {
 // for the page to open. Sent in batches as they come.
 async function table(request) {
   let batch = [];
-  let index = 0;
   let errors = 0;
   const send = () => {
     if (batch.length) postMessage({ type: "persons", persons: batch });
     batch = [];
   };
-  const take = (person) => {
-    const error = person.error !== null;
+  const want = (index, error) => index < SHOWN || (error && errors < SHOWN);
+  const take = (person, error) => {
     errors += error ? 1 : 0;
-    if (index < SHOWN || (error && errors <= SHOWN)) batch.push({ index, ...person });
-    ++index;
+    if (person) batch.push(person);
     if (batch.length >= 200) send();
   };
-  const answer = await runSheet({ ...request, format: "jsonl", encoding: "utf-8" }, jsonLines(take),
-    progressTo(request.source.size));
+  const source = await sheetSource(request);
+  const answer = await runSheet({ ...request, source, format: "jsonl", encoding: "utf-8" }, jsonLines(want, take),
+    progressTo(source.size));
   send();
   postMessage({ type: "done", answer });
 }
@@ -101,7 +141,8 @@ async function table(request) {
 // One of the files to save, whole.
 async function output(request) {
   const parts = [];
-  const answer = await runSheet(request, (bytes) => parts.push(bytes.slice()), progressTo(request.source.size));
+  const source = await sheetSource(request);
+  const answer = await runSheet({ ...request, source }, (bytes) => parts.push(bytes.slice()), progressTo(source.size));
   postMessage({ type: "file", answer, blob: answer.done ? new Blob(parts, { type: "text/csv" }) : null });
 }
 
@@ -121,7 +162,12 @@ async function resumeRows(request) {
   postMessage({ type: "resume", rows });
 }
 
-const TASKS = { table, output, resumeRows };
+// A workbook's sheets by name.
+async function sheets({ source }) {
+  postMessage({ type: "sheets", sheets: await Workbook.names(source) });
+}
+
+const TASKS = { sheets, table, output, resumeRows };
 onmessage = (event) => {
   TASKS[event.data.task](event.data).catch((error) => postMessage({ type: "failed", message: String(error) }));
 };

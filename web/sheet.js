@@ -5,12 +5,13 @@
 // results saved as kesvar-cli writes them. Nothing of the file is kept.
 (() => {
   const $ = (id) => document.getElementById(id);
+  // kesvar-cli's message for a workbook, for those the page does not read either.
   const WORKBOOK_MESSAGE = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
 
   let worker = null;
-  let file = null; // the sheet's bytes: the file itself, or a workbook sheet's CSV
+  let file = null;
+  let sheetIndex = null; // of a workbook
   let fileName = "";
-  let workbook = null;
   let persons = [];
   let columns = [];
   let running = null; // what to do with the worker's messages of the task under way
@@ -30,11 +31,15 @@
     return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, "0")).join("-");
   };
 
+  // The 履歴書の形 section's calendar, start and heading, as kesvar-cli's options.
+  const resumeOptions = () => ["--calendar", $("resume-calendar").value, "--from", $("resume-from").value,
+    ...($("resume-heading").checked ? ["--heading"] : [])];
+
   // One task in the worker at a time; each message of it goes to onMessage.
   function runTask(task, onMessage) {
     if (!worker) startWorker();
     running = onMessage;
-    worker.postMessage({ ...task, source: file, args: ["--today", today()] });
+    worker.postMessage({ ...task, source: file, sheet: sheetIndex, args: ["--today", today(), ...resumeOptions()] });
   }
 
   function showProgress(on) {
@@ -79,74 +84,74 @@
     return row;
   }
 
-  // The first persons in order, or every error shown first.
+  // The persons in order, or every error first; a hundred rows at a time,
+  // so that laying out the table never holds the page up long.
+  const PAGE_ROWS = 100;
+  let order = [];
+
   function showTable() {
-    const shown = $("sheet-errors-first").checked
+    order = $("sheet-errors-first").checked
       ? [...persons.filter((p) => p.error !== null), ...persons.filter((p) => p.error === null)]
       : [...persons].sort((a, b) => a.index - b.index);
     const head = document.createElement("tr");
     head.append(cell("th", "行"), ...columns.map((name) => cell("th", name)), cell("th", "最終学歴・エラー"));
     for (const th of head.children) th.scope = "col";
     $("sheet-head").replaceChildren(head);
-    $("sheet-rows").replaceChildren(...shown.slice(0, 1000).map(personRow));
+    $("sheet-rows").replaceChildren();
+    showMoreRows();
+  }
+
+  function showMoreRows() {
+    const shown = $("sheet-rows").childElementCount;
+    $("sheet-rows").append(...order.slice(shown, shown + PAGE_ROWS).map(personRow));
+    $("sheet-next").hidden = $("sheet-rows").childElementCount >= order.length;
   }
 
   function finished({ answer }) {
     running = null;
     showProgress(false);
     $("sheet-result").hidden = !answer.done;
-    $("sheet-status").textContent = answer.workbook ? WORKBOOK_MESSAGE : answer.error ?? answer.summary;
+    // kesvar-cli's summary: the persons read, computed, the history lines and the errors.
+    $("sheet-status").textContent = answer.error ?? "";
     if (!answer.done) return;
-    $("sheet-counts").textContent =
-      `${answer.read.toLocaleString("ja-JP")}人を読み、${answer.persons.toLocaleString("ja-JP")}人を計算、`
-      + `エラー${answer.errors.toLocaleString("ja-JP")}件`;
+    $("sheet-counts").textContent = answer.summary;
     $("sheet-more").hidden = answer.read <= 1000 && answer.errors <= 1000;
     showTable();
   }
 
-  // A workbook's sheet as CSV; a workbook of another kind is refused as kesvar-cli does.
-  async function chooseFile(chosen) {
+  // A workbook's sheets are listed first, and its first one read; a
+  // workbook of another kind is refused as kesvar-cli does.
+  function chooseFile(chosen) {
     if (!chosen) return;
+    file = chosen;
     fileName = chosen.name;
-    $("sheet-name").textContent = fileName;
+    sheetIndex = null;
     $("sheet-result").hidden = true;
-    workbook = null;
     $("sheet-choice-row").hidden = true;
     if (/\.(xls|ods)$/i.test(fileName)) {
       $("sheet-status").textContent = WORKBOOK_MESSAGE;
       return;
     }
-    showProgress(true);
     $("sheet-status").textContent = "読んでいます…";
-    const head = new Uint8Array(await chosen.slice(0, 4).arrayBuffer());
-    if (!/\.xls[xm]$/i.test(fileName) || !Workbook.isZip(head)) {
-      readSheet(chosen);
+    if (!/\.xls[xm]$/i.test(fileName)) {
+      readSheet();
       return;
     }
-    try {
-      workbook = await Workbook.open(chosen);
-    } catch (error) {
-      showProgress(false);
-      $("sheet-status").textContent = `ブックを読めませんでした: ${error.message}`;
-      return;
-    }
-    $("sheet-choice").replaceChildren(...workbook.sheets.map((name, i) => new Option(name, String(i))));
-    $("sheet-choice-row").hidden = workbook.sheets.length < 2;
-    readWorkbookSheet();
-  }
-
-  async function readWorkbookSheet() {
     showProgress(true);
-    try {
-      readSheet(new Blob([await workbook.csv(Number($("sheet-choice").value))]));
-    } catch (error) {
-      showProgress(false);
-      $("sheet-status").textContent = `シートを読めませんでした: ${error.message}`;
-    }
+    runTask({ task: "sheets" }, (message) => {
+      if (message.type !== "sheets") return failed(message);
+      $("sheet-choice").replaceChildren(...message.sheets.map((name, i) => new Option(name, String(i))));
+      $("sheet-choice-row").hidden = message.sheets.length < 2;
+      readWorkbookSheet();
+    });
   }
 
-  function readSheet(source) {
-    file = source;
+  function readWorkbookSheet() {
+    sheetIndex = Number($("sheet-choice").value);
+    readSheet();
+  }
+
+  function readSheet() {
     persons = [];
     columns = [];
     $("sheet-result").hidden = true;
@@ -170,6 +175,7 @@
     running = null;
     showProgress(false);
     $("sheet-status").textContent = `読めませんでした: ${message}`;
+    $("sheet-result").hidden = true;
   }
 
   // Named after the sheet, so that no save takes the sheet's own name.
@@ -197,6 +203,7 @@
   }
 
   function openPerson(person) {
+    if (running) return; // the worker takes one task at a time
     $("sheet-person").hidden = false;
     $("sheet-person-title").textContent = `${person.row}行目 ${person.columns[columns[0]] ?? ""}`;
     $("sheet-history").hidden = person.error !== null;
@@ -232,6 +239,7 @@
   });
   $("sheet-cancel").addEventListener("click", cancel);
   $("sheet-errors-first").addEventListener("change", showTable);
+  $("sheet-next").addEventListener("click", showMoreRows);
   $("sheet-save-csv").addEventListener("click", () => save("csv", "履歴"));
   $("sheet-save-resume").addEventListener("click", () => save("resume-csv", "学歴欄"));
 })();

@@ -1,17 +1,13 @@
 "use strict";
 
 // An Excel workbook (.xlsx) as the CSV that Excel's "CSV UTF-8" would save
-// of one of its sheets, for the sheet section to read like any other: the
-// browser inflates (DecompressionStream) and parses the XML (DOMParser);
-// only the ZIP archive's directory is read here.
+// of one of its sheets, for the worker to read like any other sheet. The
+// browser inflates (DecompressionStream) and sax, from the npm registry,
+// reads the XML as it streams; only the ZIP archive's directory is read here.
 const Workbook = (() => {
-  const MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  const RELATIONSHIPS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   // Built-in number formats that show a date: Excel's own and the Japanese ones.
   const DATE_FORMATS = new Set([14, 15, 16, 17, 22, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 50, 51, 52, 53, 54, 55,
     56, 57, 58]);
-
-  const isZip = (bytes) => bytes[0] === 0x50 && bytes[1] === 0x4B && bytes[2] === 0x03 && bytes[3] === 0x04;
 
   // The archive's entries by name: where each one's data starts, and how it is stored.
   function entries(bytes) {
@@ -33,26 +29,34 @@ const Workbook = (() => {
     return { bytes, view, found };
   }
 
-  async function text(zip, name) {
+  const localName = (name) => name.slice(name.indexOf(":") + 1);
+
+  // Reads an entry's XML as it inflates, telling the handlers of each start
+  // tag (its local name and attributes), end tag and text. False when the
+  // archive has no such entry.
+  async function readXml(zip, name, { open = () => {}, close = () => {}, text = () => {} }) {
     const entry = zip.found.get(name);
-    if (!entry) return null;
+    if (!entry) return false;
     const start = entry.local + 30 + zip.view.getUint16(entry.local + 26, true) + zip.view.getUint16(entry.local + 28, true);
-    const data = zip.bytes.subarray(start, start + entry.size);
-    if (entry.method === 0) return new TextDecoder().decode(data);
-    const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-    return new Response(stream).text();
+    let stream = new Blob([zip.bytes.subarray(start, start + entry.size)]).stream();
+    if (entry.method !== 0) stream = stream.pipeThrough(new DecompressionStream("deflate-raw"));
+    const parser = sax.parser(true, { position: false });
+    let failure = null;
+    parser.onopentag = (tag) => open(localName(tag.name), tag.attributes);
+    parser.onclosetag = (tagName) => close(localName(tagName));
+    parser.ontext = text;
+    parser.oncdata = text;
+    parser.onerror = (error) => { failure = error; };
+    const reader = stream.pipeThrough(new TextDecoderStream()).getReader();
+    for (let part = await reader.read(); !part.done && !failure; part = await reader.read()) parser.write(part.value);
+    if (!failure) parser.close();
+    if (failure) throw new Error(`${name}: ${failure.message.split("\n")[0]}`);
+    return true;
   }
 
-  async function xml(zip, name) {
-    const source = await text(zip, name);
-    return source === null ? null : new DOMParser().parseFromString(source, "application/xml");
-  }
-
-  const children = (node, name) => [...node.getElementsByTagNameNS(MAIN, name)];
-
-  // A shared string's text: its runs, without their phonetic guides (rPh).
-  const stringOf = (item) => children(item, "t").filter((t) => t.parentNode.localName !== "rPh")
-    .map((t) => t.textContent).join("");
+  // The attribute of that local name, whatever its prefix (r:id).
+  const attribute = (attributes, name) =>
+    attributes[Object.keys(attributes).find((key) => localName(key) === name)];
 
   // Whether a format code shows a date: a year, day or era, or a month
   // without hours, outside quotes, brackets and escapes.
@@ -62,15 +66,53 @@ const Workbook = (() => {
   }
 
   // Per cell style, whether its numbers are dates.
-  function dateStyles(styles) {
-    if (!styles) return [];
-    const custom = new Map(children(styles, "numFmt").map((format) =>
-      [Number(format.getAttribute("numFmtId")), showsDate(format.getAttribute("formatCode") ?? "")]));
-    const cellStyles = children(styles, "cellXfs")[0];
-    return cellStyles ? children(cellStyles, "xf").map((style) => {
-      const id = Number(style.getAttribute("numFmtId") ?? 0);
-      return custom.get(id) ?? DATE_FORMATS.has(id);
-    }) : [];
+  async function dateStyles(zip) {
+    const custom = new Map();
+    const styles = [];
+    let inCellStyles = false;
+    await readXml(zip, "xl/styles.xml", {
+      open(name, attributes) {
+        if (name === "numFmt") custom.set(Number(attributes.numFmtId), showsDate(attributes.formatCode ?? ""));
+        else if (name === "cellXfs") inCellStyles = true;
+        else if (name === "xf" && inCellStyles) styles.push(Number(attributes.numFmtId ?? 0));
+      },
+      close(name) {
+        if (name === "cellXfs") inCellStyles = false;
+      },
+    });
+    return styles.map((id) => custom.get(id) ?? DATE_FORMATS.has(id));
+  }
+
+  // The texts of the string items (si, or is of a cell): their runs, without
+  // their phonetic guides (rPh).
+  function stringReader(item, done) {
+    let text = null;
+    let guide = 0;
+    let inText = false;
+    return {
+      open(name) {
+        if (name === item) text = "";
+        else if (name === "rPh") ++guide;
+        else if (name === "t") inText = guide === 0 && text !== null;
+      },
+      close(name) {
+        if (name === "rPh") --guide;
+        else if (name === "t") inText = false;
+        else if (name === item) {
+          done(text);
+          text = null;
+        }
+      },
+      text(part) {
+        if (inText) text += part;
+      },
+    };
+  }
+
+  async function sharedStrings(zip) {
+    const strings = [];
+    await readXml(zip, "xl/sharedStrings.xml", stringReader("si", (text) => strings.push(text)));
+    return strings;
   }
 
   // A date serial as 2003-05-12; the 1900 system counts a 29 February 1900
@@ -83,69 +125,97 @@ const Workbook = (() => {
   const columnOf = (reference) => [...reference.replace(/\d+$/, "")]
     .reduce((n, letter) => n * 26 + letter.charCodeAt(0) - 64, 0) - 1;
 
-  function cellText(cell, book) {
-    const type = cell.getAttribute("t") ?? "n";
-    const value = children(cell, "v")[0]?.textContent ?? "";
-    if (type === "s") return book.strings[Number(value)] ?? "";
-    if (type === "inlineStr") return children(cell, "is").map(stringOf).join("");
-    if (type === "b") return value === "1" ? "TRUE" : "FALSE";
-    if (type === "d") return value.slice(0, 10);
-    if (type === "n" && value !== "" && book.dates[Number(cell.getAttribute("s") ?? 0)]) {
-      return dateText(Number(value), book.from1904);
-    }
+  function cellText(cell, value, book) {
+    if (cell.type === "s") return book.strings[Number(value)] ?? "";
+    if (cell.type === "inlineStr") return cell.inline;
+    if (cell.type === "b") return value === "1" ? "TRUE" : "FALSE";
+    if (cell.type === "d") return value.slice(0, 10);
+    if (cell.type === "n" && value !== "" && book.dates[cell.style]) return dateText(Number(value), book.from1904);
     return value;
   }
 
   const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
 
   // The sheet's rows as CSV, every row as wide as the widest, as Excel saves them.
-  function sheetCsv(sheet, book) {
+  async function sheetCsv(zip, path, book) {
     const rows = [];
     let width = 0;
-    for (const row of children(sheet, "row")) {
-      const number = Number(row.getAttribute("r") ?? rows.length + 1) - 1;
-      const cells = [];
-      for (const cell of children(row, "c")) {
-        const column = cell.hasAttribute("r") ? columnOf(cell.getAttribute("r")) : cells.length;
-        cells[column] = cellText(cell, book);
-      }
-      while (cells.length && !cells[cells.length - 1]) cells.pop();
-      rows[number] = cells;
-      width = Math.max(width, cells.length);
-    }
-    const lines = Array.from(rows, (cells = []) =>
-      Array.from({ length: width }, (_, i) => field(cells[i] ?? "")).join(","));
-    return `\ufeff${lines.map((line) => `${line}\r\n`).join("")}`;
-  }
-
-  // The workbook's sheets by name, and a way to one sheet's CSV bytes.
-  async function open(file) {
-    const zip = entries(new Uint8Array(await file.arrayBuffer()));
-    const workbook = await xml(zip, "xl/workbook.xml");
-    if (!workbook) throw new Error("xl/workbook.xml がありません");
-    const relations = await xml(zip, "xl/_rels/workbook.xml.rels");
-    const targets = new Map([...relations.getElementsByTagName("Relationship")].map((relation) =>
-      [relation.getAttribute("Id"), relation.getAttribute("Target")]));
-    const path = (target) => (target.startsWith("/") ? target.slice(1) : `xl/${target}`);
-    const sheets = children(workbook, "sheet").map((sheet) => ({
-      name: sheet.getAttribute("name"),
-      path: path(targets.get(sheet.getAttributeNS(RELATIONSHIPS, "id")) ?? ""),
-    }));
-    const shared = await xml(zip, "xl/sharedStrings.xml");
-    const book = {
-      strings: shared ? children(shared, "si").map(stringOf) : [],
-      dates: dateStyles(await xml(zip, "xl/styles.xml")),
-      from1904: ["1", "true"].includes(children(workbook, "workbookPr")[0]?.getAttribute("date1904")),
-    };
-    return {
-      sheets: sheets.map((sheet) => sheet.name),
-      async csv(index) {
-        const sheet = await xml(zip, sheets[index].path);
-        if (!sheet) throw new Error(`${sheets[index].path} がありません`);
-        return new TextEncoder().encode(sheetCsv(sheet, book));
+    let cells = null;
+    let cell = null;
+    let value = null;
+    let inValue = false;
+    const inline = stringReader("is", (text) => { cell.inline = text; });
+    const found = await readXml(zip, path, {
+      open(name, attributes) {
+        if (name === "row") {
+          cells = [];
+          rows[attributes.r ? Number(attributes.r) - 1 : rows.length] = cells;
+        } else if (name === "c") {
+          cell = { column: attributes.r ? columnOf(attributes.r) : cells.length, type: attributes.t ?? "n",
+            style: Number(attributes.s ?? 0), inline: "" };
+          value = "";
+        } else if (name === "v") {
+          inValue = true;
+        }
+        if (cell) inline.open(name);
       },
-    };
+      close(name) {
+        if (cell) inline.close(name);
+        if (name === "v") {
+          inValue = false;
+        } else if (name === "c") {
+          cells[cell.column] = cellText(cell, value, book);
+          cell = null;
+        } else if (name === "row") {
+          while (cells.length && !cells[cells.length - 1]) cells.pop();
+          width = Math.max(width, cells.length);
+        }
+      },
+      text(part) {
+        if (inValue) value += part;
+        else if (cell) inline.text(part);
+      },
+    });
+    if (!found) throw new Error(`${path} がありません`);
+    const lines = Array.from(rows, (row = []) => Array.from({ length: width }, (_, i) => field(row[i] ?? "")).join(","));
+    return new Blob(["\ufeff", ...lines.map((line) => `${line}\r\n`)]);
   }
 
-  return { isZip, open };
+  // The workbook's sheets, each with its name and part.
+  async function sheetsOf(zip) {
+    const sheets = [];
+    let from1904 = false;
+    const found = await readXml(zip, "xl/workbook.xml", {
+      open(name, attributes) {
+        if (name === "sheet") sheets.push({ name: attributes.name, id: attribute(attributes, "id") });
+        else if (name === "workbookPr") from1904 = ["1", "true"].includes(attributes.date1904);
+      },
+    });
+    if (!found) throw new Error("xl/workbook.xml がありません");
+    const targets = new Map();
+    await readXml(zip, "xl/_rels/workbook.xml.rels", {
+      open(name, attributes) {
+        if (name === "Relationship") targets.set(attributes.Id, attributes.Target ?? "");
+      },
+    });
+    const path = (target) => (target.startsWith("/") ? target.slice(1) : `xl/${target}`);
+    return { from1904, sheets: sheets.map((sheet) => ({ name: sheet.name, path: path(targets.get(sheet.id) ?? "") })) };
+  }
+
+  // The names of a workbook file's sheets.
+  async function names(file) {
+    const { sheets } = await sheetsOf(entries(new Uint8Array(await file.arrayBuffer())));
+    return sheets.map((sheet) => sheet.name);
+  }
+
+  // One sheet of a workbook file as CSV, a Blob.
+  async function csv(file, index) {
+    const zip = entries(new Uint8Array(await file.arrayBuffer()));
+    const { from1904, sheets } = await sheetsOf(zip);
+    if (!sheets[index]) throw new Error("シートがありません");
+    const book = { strings: await sharedStrings(zip), dates: await dateStyles(zip), from1904 };
+    return sheetCsv(zip, sheets[index].path, book);
+  }
+
+  return { names, csv };
 })();

@@ -102,6 +102,9 @@ class SheetTest(unittest.TestCase):
         shutil.rmtree(cls.sheets, ignore_errors=True)
 
     def setUp(self):
+        # The 履歴書の形 section's remembered settings shape the résumé rows: the defaults.
+        self.driver.get(HTML.as_uri())
+        self.driver.execute_script("localStorage.clear()")
         self.driver.get(HTML.as_uri())
         self.assertIs(self.driver.execute_async_script(SETTLED), True)
 
@@ -150,9 +153,11 @@ class SheetTest(unittest.TestCase):
     @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
     def test_saved_files_are_kesvar_clis_bytes(self):
         # The sheet's encoding, and the saves: the button, the Shift-JIS box, the name and kesvar-cli's options.
+        # The résumé rows as the 履歴書の形 section sets them: 西暦, from 小学校, with the heading.
+        resume = ["--format", "resume-csv", "--calendar", "西暦", "--from", "小学校", "--heading"]
         saves = [("sheet-save-csv", False, "_履歴.csv", []),
                  ("sheet-save-csv", True, "_履歴.csv", ["--encoding", "cp932"]),
-                 ("sheet-save-resume", False, "_学歴欄.csv", ["--format", "resume-csv"])]
+                 ("sheet-save-resume", False, "_学歴欄.csv", resume)]
         for kind in ("utf-8", "utf-8-no-bom", "shift-jis", "utf-16"):
             path = self.write_sheet(f"名簿-{kind}.csv", sheet_bytes(kind))
             self.choose(path)
@@ -165,13 +170,14 @@ class SheetTest(unittest.TestCase):
                     expected, summary = self.cli(path, *args)
                     self.assertEqual(saved, expected)
                     self.wait_idle()
-                    self.assertIn(summary.strip().removeprefix("kesvar-cli: "), self.element("sheet-status").text)
+                    self.assertEqual(self.element("sheet-status").text,
+                                     f"名簿-{kind}{suffix} を保存しました。{summary.strip().removeprefix('kesvar-cli: ')}")
             # The sheet itself is untouched.
             self.assertEqual(path.read_bytes(), sheet_bytes(kind))
 
     def test_table_shows_each_person_and_errors_with_their_reason(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
-        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、エラー3件")
+        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
         rows = self.table()
         self.assertEqual([row[:3] for row in rows],
                          [["2行目", "山田 太郎", "A001"], ["3行目", "佐藤 花子", "A002"], ["4行目", "ﾀﾅｶ ｲﾁﾛｳ", "A003"],
@@ -187,6 +193,17 @@ class SheetTest(unittest.TestCase):
         # Errors first, on request.
         self.element("sheet-errors-first").click()
         self.assertEqual([row[0] for row in self.table()], ["5行目", "7行目", "8行目", "2行目", "3行目", "4行目", "6行目"])
+
+    def test_a_long_table_is_shown_a_hundred_persons_at_a_time(self):
+        rows = ["氏名,生年月日"] + [f"人{n},1980-01-01" for n in range(250)]
+        self.choose(self.write_sheet("名簿250.csv", "\r\n".join(rows).encode()))
+        shown = []
+        while self.element("sheet-next").is_displayed():
+            shown.append(len(self.table()))
+            self.element("sheet-next").click()
+        shown.append(len(self.table()))
+        self.assertEqual(shown, [100, 200, 250])
+        self.assertEqual(self.table()[-1][:2], ["251行目", "人249"])
 
     def test_a_person_opens_to_the_history_and_the_resume_rows(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
@@ -218,13 +235,30 @@ class SheetTest(unittest.TestCase):
 
     def test_a_workbooks_other_sheet_may_be_chosen(self):
         self.choose(FIXTURES / "名簿.xlsx")
-        self.assertEqual(self.element("sheet-counts").text, "4人を読み、3人を計算、エラー1件")
+        self.assertEqual(self.element("sheet-counts").text, "4人を読み、3人を計算、履歴27行、エラー1件")
         choice = Select(self.element("sheet-choice"))
         self.assertEqual([option.text for option in choice.options], ["応募者", "二次選考"])
         choice.select_by_visible_text("二次選考")
         self.wait_idle()
-        self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、エラー0件")
+        self.assertEqual(self.element("sheet-counts").text, "1人を読み、1人を計算、履歴7行、エラー0件")
         self.assertEqual(self.table()[0][:2], ["2行目", "中村 四郎"])
+
+    @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+    def test_resume_rows_follow_the_resume_sections_settings(self):
+        path = self.write_sheet("名簿.csv", sheet_bytes("utf-8"))
+        self.driver.execute_script("document.getElementById('resume').open = true")
+        Select(self.element("resume-calendar")).select_by_value("和暦")
+        Select(self.element("resume-from")).select_by_value("高校")
+        self.element("resume-heading").click()
+        self.choose(path)
+        self.element("sheet-save-resume").click()
+        expected, _ = self.cli(path, "--format", "resume-csv", "--calendar", "和暦", "--from", "高校")
+        self.assertEqual(self.downloaded("名簿_学歴欄.csv"), expected)
+        self.wait_idle()
+        self.driver.find_element(By.CSS_SELECTOR, "#sheet-rows tr:first-child button").click()
+        WebDriverWait(self.driver, 20).until(lambda d: self.js(
+            "return document.querySelectorAll('#sheet-resume-rows tr').length"))
+        self.assertEqual(self.js("return document.querySelector('#sheet-resume-rows td').textContent"), "平成7")
 
     def test_sheets_that_cannot_be_read_get_kesvar_clis_message(self):
         workbook = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください"
@@ -253,7 +287,7 @@ class SheetTest(unittest.TestCase):
         self.assertFalse(self.element("sheet-result").is_displayed())
         # The next sheet runs as ever.
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
-        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、エラー3件")
+        self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
 
     def test_nothing_of_a_sheet_is_kept(self):
         before = self.js("return [Object.keys(localStorage).sort(), sessionStorage.length]")
