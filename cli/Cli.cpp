@@ -138,7 +138,6 @@ const char kUsage[] = "使い方: kesvar-cli --birth 日付 [オプション] �
                       "オプションの一覧は kesvar-cli --help で表示されます";
 
 const char kPrefix[] = "kesvar-cli: ";
-const char kWorkbookStep[] = "は読めません。表計算ソフトで「CSV UTF-8」として保存してください";
 
 // A workbook's kind by its file name's extension; null for other names.
 LPCSTR WorkbookByName(const std::string& strPath)
@@ -210,17 +209,6 @@ CString EngineText(const std::string& strArg)
     if (!TextCodec::IsUtf8(strArg.data(), strArg.size()))
         return strArg.c_str();
     return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
-}
-
-// "3行目", "1〜2行目".
-CString RowSpan(long long nFirst, long long nLast)
-{
-    CString strSpan;
-    if (nFirst == nLast)
-        strSpan.Format("%lld行目", nFirst);
-    else
-        strSpan.Format("%lld〜%lld行目", nFirst, nLast);
-    return strSpan;
 }
 
 // An output failure names its target and why.
@@ -594,14 +582,11 @@ int CCli::RunSheet()
     }
     switch (nBatch) {
     case BATCH_NO_HEADER:
-        return Fail(CLI_USAGE, "入力に見出しの行がありません");
     case BATCH_NO_BIRTH_COLUMN:
-        return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
     case BATCH_INPUT_TWICE:
     case BATCH_LOOKS_LIKE_INPUT:
-        return Fail(CLI_USAGE, strProblem);
     case BATCH_WORKBOOK:
-        return Fail(CLI_USAGE, strProblem + kWorkbookStep);
+        return Fail(CLI_USAGE, SheetProblemText(nBatch, strProblem));
     case BATCH_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
@@ -609,36 +594,11 @@ int CCli::RunSheet()
     }
     if (!target->Finish())
         return FailOutput(target->Problem());
-    CString strSummary;
-    strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
-                      counts.nLines, counts.nErrors);
-    if (counts.nUnusedNames > 0) {
-        CString strUnused;
-        strUnused.Format("、学歴にない段階の学校名%lld件は使いませんでした", counts.nUnusedNames);
-        strSummary += strUnused;
-    }
-    if (counts.nReplaced > 0) {
-        CString strReplaced;
-        strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
-        strSummary += strReplaced;
-    }
-    if (counts.nNotPersons > 0) {
-        CString strNotPersons;
-        strNotPersons.Format("、人でない行%lld行", counts.nNotPersons);
-        strSummary += strNotPersons;
-    }
-    Say(strSummary);
+    Say(SheetSummary(counts));
     if (counts.nTitleRows > 0)
-        Say(RowSpan(1, counts.nTitleRows) + "は見出しの前なので読み飛ばしました");
-    // The rows to look at, where the clerk looks: the first ones, and how many more.
-    for (const std::string& strLine : counts.listed)
+        Say(SheetTitleRows(counts));
+    for (const std::string& strLine : SheetReport(counts))
         m_console.WriteError(strLine + "\r\n");
-    const long long nMore = counts.nErrors + counts.nNotPersons - static_cast<long long>(counts.listed.size());
-    if (nMore > 0) {
-        CString strMore;
-        strMore.Format("ほか%lld件\r\n", nMore);
-        m_console.WriteError(strMore.GetString());
-    }
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }
 

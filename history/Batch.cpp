@@ -257,3 +257,56 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
     return CBatchRun(reader, settings, sink, pProgress, SampleWidths(sample, SheetSeparator(sample)))
         .Run(encoding, counts, strProblem);
 }
+
+CString SheetProblemText(int nBatch, const CString& strProblem)
+{
+    switch (nBatch) {
+    case BATCH_NO_HEADER: return "入力に見出しの行がありません";
+    case BATCH_NO_BIRTH_COLUMN: return "入力に「生年月日」の列がありません";
+    case BATCH_WORKBOOK: return strProblem + "は読めません。表計算ソフトで「CSV UTF-8」として保存してください";
+    default: return strProblem;
+    }
+}
+
+CString SheetSummary(const BatchCounts& counts)
+{
+    CString strSummary;
+    strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
+                      counts.nLines, counts.nErrors);
+    CString strMore;
+    if (counts.nUnusedNames > 0) {
+        strMore.Format("、学歴にない段階の学校名%lld件は使いませんでした", counts.nUnusedNames);
+        strSummary += strMore;
+    }
+    if (counts.nReplaced > 0) {
+        strMore.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
+        strSummary += strMore;
+    }
+    if (counts.nNotPersons > 0) {
+        strMore.Format("、人でない行%lld行", counts.nNotPersons);
+        strSummary += strMore;
+    }
+    return strSummary;
+}
+
+CString SheetTitleRows(const BatchCounts& counts)
+{
+    CString strRows;
+    if (counts.nTitleRows == 1)
+        strRows = "1行目は見出しの前なので読み飛ばしました";
+    else if (counts.nTitleRows > 1)
+        strRows.Format("1〜%lld行目は見出しの前なので読み飛ばしました", counts.nTitleRows);
+    return strRows;
+}
+
+std::vector<std::string> SheetReport(const BatchCounts& counts)
+{
+    std::vector<std::string> lines = counts.listed;
+    const long long nMore = counts.nErrors + counts.nNotPersons - static_cast<long long>(counts.listed.size());
+    if (nMore > 0) {
+        CString strMore;
+        strMore.Format("ほか%lld件", nMore);
+        lines.push_back(strMore.GetString());
+    }
+    return lines;
+}

@@ -62,5 +62,17 @@ enum {
 int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& sink, CProgress* pProgress,
              BatchCounts& counts, CString& strProblem);
 
+// What a front end says of a sheet RunBatch could not read for its header
+// (BATCH_NO_HEADER … BATCH_WORKBOOK); reading and writing failures name
+// their files and are the front end's own.
+CString SheetProblemText(int nBatch, const CString& strProblem);
+
+// The summary of a sheet; the title rows passed over ("1〜2行目は…", empty
+// for none); the rows the clerk looks at after them: the first error and
+// not-person rows, and how many more.
+CString SheetSummary(const BatchCounts& counts);
+CString SheetTitleRows(const BatchCounts& counts);
+std::vector<std::string> SheetReport(const BatchCounts& counts);
+
 // The separator of a sheet whose text starts with the sample.
 char SheetSeparator(std::string_view sample);

@@ -76,12 +76,11 @@ bool ReadSheetOptions(const char* pArgs, int nLength, RequestTexts& texts, CStri
 
 // The command line's values are checked once, before any row, and today is
 // the page's for every row; as kesvar-cli does.
-bool PrepareSheet(BatchSettings& batch, CString& strError)
+bool PrepareSheet(BatchSettings& batch, HistoryRequest& request, CString& strError)
 {
     RequestTexts check = batch.base;
     if (check.birth.strValue.IsEmpty())
         check.birth.strValue = "2000-01-01";
-    HistoryRequest request;
     CalendarDay today;
     ResumeSettings resume;
     if (!BuildRequest(check, request, today, strError) || !BuildResumeSettings(check, resume, strError))
@@ -91,52 +90,51 @@ bool PrepareSheet(BatchSettings& batch, CString& strError)
     return true;
 }
 
-// kesvar-cli's messages for a sheet it cannot read.
-CString BatchMessage(int nBatch, const CString& strProblem)
+// What kesvar-cli says before any row: which column feeds which input,
+// made-up column names, and what stands in for a missing final level.
+class CPageLayout : public CLayoutListener
 {
-    switch (nBatch) {
-    case BATCH_NO_HEADER:
-        return "入力に見出しの行がありません";
-    case BATCH_NO_BIRTH_COLUMN:
-        return "入力に「生年月日」の列がありません";
-    case BATCH_INPUT_TWICE:
-        return strProblem;
-    case BATCH_WORKBOOK:
-        return "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
-    case BATCH_READ_FAILED:
-        return "ファイルを読めません";
-    case BATCH_WRITE_FAILED:
-        return "中止しました";
+public:
+    explicit CPageLayout(const HistoryRequest& base) : m_base(base) {}
+    void OnLayout(const CSheetLayout& layout) override
+    {
+        for (const CString& strLine : { layout.ColumnLine(), layout.MadeUpNote(), layout.DefaultNote(m_base) })
+            if (!strLine.IsEmpty())
+                m_lines.push_back(strLine);
     }
-    return CString();
+    const std::vector<CString>& Lines() const { return m_lines; }
+
+private:
+    HistoryRequest m_base;
+    std::vector<CString> m_lines;
+};
+
+void StringArray(JsonText& json, const std::vector<CString>& texts)
+{
+    json.BeginArray();
+    for (const CString& strText : texts)
+        json.String(strText);
+    json.EndArray();
 }
 
-// kesvar-cli's summary line.
-CString Summary(const BatchCounts& counts)
+std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& counts,
+                        const std::vector<CString>& mapping)
 {
-    CString strSummary;
-    strSummary.Format("%lld人を読み、%lld人を計算、履歴%lld行、エラー%lld件", counts.nRead, counts.nPersons,
-                      counts.nLines, counts.nErrors);
-    if (counts.nReplaced > 0) {
-        CString strReplaced;
-        strReplaced.Format("、出力の文字コードにない文字%lld個を「?」にしました", counts.nReplaced);
-        strSummary += strReplaced;
-    }
-    return strSummary;
-}
-
-std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& counts)
-{
+    const bool bDone = strError.IsEmpty() && nBatch == BATCH_DONE;
     JsonText json;
     json.BeginObject();
-    json.Key("done").Bool(strError.IsEmpty() && nBatch == BATCH_DONE);
+    json.Key("done").Bool(bDone);
     json.Key("error");
     strError.IsEmpty() ? json.Null() : json.String(strError);
     json.Key("read").Number(counts.nRead);
     json.Key("persons").Number(counts.nPersons);
     json.Key("lines").Number(counts.nLines);
     json.Key("errors").Number(counts.nErrors);
-    json.Key("summary").String(nBatch == BATCH_DONE ? Summary(counts) : CString());
+    json.Key("summary").String(bDone ? SheetSummary(counts) : CString());
+    json.Key("mapping");
+    StringArray(json, mapping);
+    // The rows themselves are the table's: only the rows passed over are said.
+    json.Key("skipped").String(bDone ? SheetTitleRows(counts) : CString());
     json.EndObject();
     return json.Text();
 }
@@ -149,7 +147,8 @@ extern "C" {
 // Lines, 2 the résumé rows' CSV, 3 the résumé rows as text; nEncoding of the
 // output: 0 UTF-8, 1 Shift-JIS; pArgs: kesvar-cli's options for every row
 // (--today, --calendar …), NUL-separated. Answers what came of it as JSON:
-// { done, error, read, persons, lines, errors, summary }.
+// { done, error, read, persons, lines, errors, summary, mapping: [lines
+// said before any row], skipped: the rows above the header }.
 EMSCRIPTEN_KEEPALIVE const char* KesvarSheet(int nFormat, int nEncoding, const char* pArgs, int nLength)
 {
     BatchSettings batch;
@@ -159,15 +158,22 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarSheet(int nFormat, int nEncoding, const c
     CString strError;
     BatchCounts counts;
     int nBatch = BATCH_DONE;
-    if (ReadSheetOptions(pArgs, nLength, batch.base, strError) && PrepareSheet(batch, strError)) {
+    HistoryRequest base;
+    std::vector<CString> mapping;
+    if (ReadSheetOptions(pArgs, nLength, batch.base, strError) && PrepareSheet(batch, base, strError)) {
         CPageSource source;
         CPageSink sink;
         CPageProgress progress;
+        CPageLayout layout(base);
+        batch.pListener = &layout;
         CString strProblem;
         nBatch = RunBatch(source, batch, sink, &progress, counts, strProblem);
-        strError = BatchMessage(nBatch, strProblem);
+        strError = nBatch == BATCH_READ_FAILED ? CString("ファイルを読めません")
+            : nBatch == BATCH_WRITE_FAILED     ? CString("中止しました")
+                                               : SheetProblemText(nBatch, strProblem);
+        mapping = layout.Lines();
     }
-    g_strSheetAnswer = SheetAnswer(nBatch, strError, counts);
+    g_strSheetAnswer = SheetAnswer(nBatch, strError, counts, mapping);
     return g_strSheetAnswer.c_str();
 }
 

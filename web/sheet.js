@@ -5,8 +5,6 @@
 // results saved as kesvar-cli writes them. Nothing of the file is kept.
 (() => {
   const $ = (id) => document.getElementById(id);
-  // kesvar-cli's message for a workbook, for those the page does not read either.
-  const WORKBOOK_MESSAGE = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください";
 
   let worker = null;
   let file = null;
@@ -114,7 +112,10 @@
     // kesvar-cli's summary: the persons read, computed, the history lines and the errors.
     $("sheet-status").textContent = answer.error ?? "";
     if (!answer.done) return;
-    $("sheet-counts").textContent = answer.summary;
+    // As kesvar-cli says them before any row: which column feeds which input.
+    $("sheet-mapping").textContent = answer.mapping.join("\n");
+    $("sheet-mapping").hidden = answer.mapping.length === 0;
+    $("sheet-counts").textContent = [answer.summary, answer.skipped].filter(Boolean).join("。");
     $("sheet-more").hidden = answer.read <= 1000 && answer.errors <= 1000;
     showTable();
   }
@@ -128,10 +129,6 @@
     sheetIndex = null;
     $("sheet-result").hidden = true;
     $("sheet-choice-row").hidden = true;
-    if (/\.(xls|ods)$/i.test(fileName)) {
-      $("sheet-status").textContent = WORKBOOK_MESSAGE;
-      return;
-    }
     $("sheet-status").textContent = "読んでいます…";
     if (!/\.xls[xm]$/i.test(fileName)) {
       readSheet();

@@ -332,7 +332,7 @@ class HandheldTest(unittest.TestCase):
         # A field's unit is part of its name; a section's triangle is not.
         cases = [("#leave-6", "大学休学 か月"), ("#leave-3", "高校休学 か月"), ("#retake-6", "大学浪人 回"),
                  ("#counts summary", "浪人・留年・休学 なし"), ("#courses summary", "修業年限 標準"),
-                 ("#resume summary", "履歴書の形 西暦・小学校入学から・見出しあり")]
+                 ("#resume summary", "履歴書の形 西暦・中学校卒業から・見出しあり")]
         for selector, name in cases:
             with self.subTest(selector=selector):
                 self.assertEqual(self.ax_node(selector)["name"]["value"], name)
@@ -438,7 +438,8 @@ class HandheldTest(unittest.TestCase):
         clip = [float(n) for n in re.search(r"(\S+) (\S+) (\S+) (\S+) re\nW\* n", page).groups()]
         right = max(float(x) + float(w) for x, _, w, _ in re.findall(r"(\S+) (\S+) (\S+) (\S+) re\nf", page))
         self.assertLessEqual(right, clip[2] / scale)
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#resume-rows tr")), 9)
+        # The heading and the default rows, from 中学校卒業 to 大学卒業.
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#resume-rows tr")), 6)
 
 
 def pdf_streams(pdf):

@@ -153,8 +153,8 @@ class SheetTest(unittest.TestCase):
     @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
     def test_saved_files_are_kesvar_clis_bytes(self):
         # The sheet's encoding, and the saves: the button, the Shift-JIS box, the name and kesvar-cli's options.
-        # The résumé rows as the 履歴書の形 section sets them: 西暦, from 小学校, with the heading.
-        resume = ["--format", "resume-csv", "--calendar", "西暦", "--from", "小学校", "--heading"]
+        # The résumé rows as the 履歴書の形 section sets them: 西暦, from 中学校卒業, with the heading.
+        resume = ["--format", "resume-csv", "--calendar", "西暦", "--from", "中学校卒業", "--heading"]
         saves = [("sheet-save-csv", False, "_履歴.csv", []),
                  ("sheet-save-csv", True, "_履歴.csv", ["--encoding", "cp932"]),
                  ("sheet-save-resume", False, "_学歴欄.csv", resume)]
@@ -167,7 +167,8 @@ class SheetTest(unittest.TestCase):
                         self.element("sheet-cp932").click()
                     self.element(button).click()
                     saved = self.downloaded(f"名簿-{kind}{suffix}")
-                    expected, summary = self.cli(path, *args)
+                    expected, said = self.cli(path, *args)
+                    summary = next(line for line in said.splitlines() if "人を読み" in line)
                     self.assertEqual(saved, expected)
                     self.wait_idle()
                     self.assertEqual(self.element("sheet-status").text,
@@ -178,6 +179,10 @@ class SheetTest(unittest.TestCase):
     def test_table_shows_each_person_and_errors_with_their_reason(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
         self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
+        # Which column feeds which input, before the table, as kesvar-cli says it.
+        self.assertEqual(self.element("sheet-mapping").text,
+                         "列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 大学浪人←大学浪人, "
+                         "年齢を表示する←年齢を表示する; 使わない列: 氏名, 社員番号, 高校名, 大学名")
         rows = self.table()
         self.assertEqual([row[:3] for row in rows],
                          [["2行目", "山田 太郎", "A001"], ["3行目", "佐藤 花子", "A002"], ["4行目", "ﾀﾅｶ ｲﾁﾛｳ", "A003"],
@@ -187,7 +192,7 @@ class SheetTest(unittest.TestCase):
         self.assertIn("昭和は1926年12月25日から1989年1月7日までです", rows[3][3])
         self.assertIn("S70.1.1", rows[3][3])
         self.assertEqual(rows[5][3], "氏名: 引用符が閉じていません")
-        self.assertEqual(rows[6][3], "状態「中退」: 一覧にありません")
+        self.assertEqual(rows[6][3], "状態「中退」: 何年目かを書いてください(1年目に中退 … 8年目に中退、1年目に除籍 … 8年目に除籍)")
         self.assertEqual(self.js("return document.querySelector('#sheet-rows tr:nth-child(4)').className"),
                          "sheet-error")
         # Errors first, on request.
@@ -261,9 +266,10 @@ class SheetTest(unittest.TestCase):
         self.assertEqual(self.js("return document.querySelector('#sheet-resume-rows td').textContent"), "平成7")
 
     def test_sheets_that_cannot_be_read_get_kesvar_clis_message(self):
-        workbook = "Excel のブックは読めません。CSV UTF-8 で保存してから指定してください"
-        cases = [("名簿.zip", b"PK\x03\x04" + bytes(60), workbook), ("名簿.xls", b"\xd0\xcf\x11\xe0" + bytes(60), workbook),
-                 ("名簿.ods", b"PK\x03\x04" + bytes(60), workbook),
+        step = "は読めません。表計算ソフトで「CSV UTF-8」として保存してください"
+        cases = [("名簿.zip", b"PK\x03\x04" + bytes(60), "Excel のブック(.xlsx)" + step),
+                 ("名簿.xls", b"\xd0\xcf\x11\xe0" + bytes(60), "Excel 97-2003 のブック(.xls)" + step),
+                 ("名簿.ods", b"PK\x03\x04" + bytes(60), "Excel のブック(.xlsx)" + step),
                  ("名簿.csv", "氏名,学歴\r\n山田,大学\r\n".encode(), "入力に「生年月日」の列がありません"),
                  ("空.csv", b"", "入力に見出しの行がありません")]
         for name, data, message in cases:
@@ -288,6 +294,10 @@ class SheetTest(unittest.TestCase):
         # The next sheet runs as ever.
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
         self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
+        # Which column feeds which input, before the table, as kesvar-cli says it.
+        self.assertEqual(self.element("sheet-mapping").text,
+                         "列: 生年月日←生年月日, 最終学歴←最終学歴, 状態←状態, 大学浪人←大学浪人, "
+                         "年齢を表示する←年齢を表示する; 使わない列: 氏名, 社員番号, 高校名, 大学名")
 
     def test_nothing_of_a_sheet_is_kept(self):
         before = self.js("return [Object.keys(localStorage).sort(), sessionStorage.length]")
