@@ -203,24 +203,6 @@ struct CliSettings
     CheckRun check;
 };
 
-// An argument in engine text.
-CString EngineText(const std::string& strArg)
-{
-    if (!TextCodec::IsUtf8(strArg.data(), strArg.size()))
-        return strArg.c_str();
-    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
-}
-
-// An output failure names its target and why.
-CString OutputFailure(const std::string& strPath, FileProblem problem)
-{
-    const char* pszReason = problem == FileProblem::NoFolder ? "フォルダーがありません"
-        : problem == FileProblem::DiskFull                  ? "ディスクがいっぱいです"
-                                                            : "書き込めません";
-    return CString("ファイル出力に失敗しました: ") + (strPath.empty() ? CString("標準出力") : EngineText(strPath))
-        + " (" + pszReason + ")";
-}
-
 bool ReadEncoding(const CString& strValue, TextEncoding& encoding)
 {
     if (strValue.CompareNoCase("utf-8") == 0 || strValue.CompareNoCase("utf8") == 0)
@@ -266,7 +248,7 @@ bool ReadJobs(const CString& strValue, int& nJobs)
 bool TakeOption(int nId, const CString& strName, const std::string& strRaw, CliSettings& settings,
                 CString& strError)
 {
-    const CString strValue = EngineText(strRaw);
+    const CString strValue = ArgumentText(strRaw);
     bool bOk = true;
     switch (nId) {
     case OPT_OUTPUT: settings.strOutputPath = strRaw == "-" ? std::string() : strRaw; break;
@@ -321,7 +303,7 @@ bool ReadArguments(const std::vector<std::string>& args, CliSettings& settings, 
         if (pSpec)
             bTakesValue = pSpec->bValue;
         if ((!bRequest && !pSpec) || (bInline && !bTakesValue)) {
-            strError.Format("使えない引数です: %s", EngineText(args[i]).GetString());
+            strError.Format("使えない引数です: %s", ArgumentText(args[i]).GetString());
             return false;
         }
         if (bTakesValue && !bInline) {
@@ -332,7 +314,7 @@ bool ReadArguments(const std::vector<std::string>& args, CliSettings& settings, 
             strValue = args[++i];
         }
         if (bRequest)
-            TakeRequestOption(strName, EngineText(strValue), settings.texts);
+            TakeRequestOption(strName, ArgumentText(strValue), settings.texts);
         else if (!TakeOption(pSpec->nId, strName, strValue, settings, strError))
             return false;
     }
@@ -559,17 +541,10 @@ int CCli::RunSheet()
     batch.base.today = NamedText();
     m_base = request;
 
-    // The sheet is never replaced by its own results.
-    if (!m_settings.strOutputPath.empty() && m_console.IsSameFile(m_settings.strInputPath, m_settings.strOutputPath))
-        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_settings.strOutputPath));
-    long long nSize = -1;
-    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_settings.strInputPath, nSize);
-    if (!source)
-        return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_settings.strInputPath));
-    FileProblem problem;
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_settings.strOutputPath, problem);
-    if (!target)
-        return FailOutput(problem);
+    SheetFiles files;
+    if (!OpenSheetFiles(m_console, m_settings.strInputPath, m_settings.strOutputPath, files, strError))
+        return Fail(CLI_USAGE, strError);
+    const std::unique_ptr<COutputTarget>& target = files.target;
 
     BatchCounts counts;
     CString strProblem;
@@ -577,8 +552,8 @@ int CCli::RunSheet()
     {
         std::unique_ptr<CTerminalProgress> progress;
         if (m_console.IsTerminal())
-            progress = std::make_unique<CTerminalProgress>(m_console, nSize);
-        nBatch = RunBatch(*source, batch, *target, progress.get(), counts, strProblem);
+            progress = std::make_unique<CTerminalProgress>(m_console, files.nSize);
+        nBatch = RunBatch(*files.source, batch, *target, progress.get(), counts, strProblem);
     }
     switch (nBatch) {
     case BATCH_NO_HEADER:
@@ -588,7 +563,7 @@ int CCli::RunSheet()
     case BATCH_WORKBOOK:
         return Fail(CLI_USAGE, SheetProblemText(nBatch, strProblem));
     case BATCH_READ_FAILED:
-        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_settings.strInputPath));
+        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + ArgumentText(m_settings.strInputPath));
     case BATCH_WRITE_FAILED:
         return FailOutput(target->Problem());
     }
@@ -603,6 +578,45 @@ int CCli::RunSheet()
 }
 
 } // namespace
+
+CString ArgumentText(const std::string& strArg)
+{
+    if (!TextCodec::IsUtf8(strArg.data(), strArg.size()))
+        return strArg.c_str();
+    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strArg).c_str();
+}
+
+// An output failure names its target and why.
+CString OutputFailure(const std::string& strPath, FileProblem problem)
+{
+    const char* pszReason = problem == FileProblem::NoFolder ? "フォルダーがありません"
+        : problem == FileProblem::DiskFull                  ? "ディスクがいっぱいです"
+                                                            : "書き込めません";
+    return CString("ファイル出力に失敗しました: ") + (strPath.empty() ? CString("標準出力") : ArgumentText(strPath))
+        + " (" + pszReason + ")";
+}
+
+bool OpenSheetFiles(CConsole& console, const std::string& strInput, const std::string& strOutput, SheetFiles& files,
+                    CString& strError)
+{
+    // The sheet is never replaced by its own results.
+    if (!strOutput.empty() && console.IsSameFile(strInput, strOutput)) {
+        strError = CString("出力先が入力と同じファイルです: ") + ArgumentText(strOutput);
+        return false;
+    }
+    files.source = console.OpenInput(strInput, files.nSize);
+    if (!files.source) {
+        strError = CString("入力ファイルを開けません: ") + ArgumentText(strInput);
+        return false;
+    }
+    FileProblem problem;
+    files.target = console.OpenOutput(strOutput, problem);
+    if (!files.target) {
+        strError = OutputFailure(strOutput, problem);
+        return false;
+    }
+    return true;
+}
 
 int RunCli(const std::vector<std::string>& args, CConsole& console)
 {

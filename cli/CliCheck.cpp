@@ -10,14 +10,6 @@ namespace {
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// An argument or a file's text in engine text.
-CString EngineText(const std::string& strText)
-{
-    if (!TextCodec::IsUtf8(strText.data(), strText.size()))
-        return strText.c_str();
-    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strText).c_str();
-}
-
 bool ReadAll(CByteSource& source, std::string& strText)
 {
     char buffer[65536];
@@ -63,8 +55,8 @@ bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
 {
     for (const std::string& strStated : m_run.stated) {
         StatedRow row;
-        if (!ReadStatedRow(EngineText(strStated), row)) {
-            Fail(CLI_USAGE, CString("--stated「") + EngineText(strStated) + "」: 学歴の行として読めません");
+        if (!ReadStatedRow(ArgumentText(strStated), row)) {
+            Fail(CLI_USAGE, CString("--stated「") + ArgumentText(strStated) + "」: 学歴の行として読めません");
             return false;
         }
         rows.push_back(row);
@@ -75,11 +67,11 @@ bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
     std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strStatedFile, nSize);
     std::string strText;
     if (!source || !ReadAll(*source, strText)) {
-        Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_run.strStatedFile));
+        Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + ArgumentText(m_run.strStatedFile));
         return false;
     }
     std::vector<CString> unread;
-    ReadStatedRows(EngineText(strText), rows, unread);
+    ReadStatedRows(ArgumentText(strText), rows, unread);
     for (const CString& strLine : unread)
         Fail(CLI_DONE, CString("学歴の行として読めないので飛ばしました: ") + strLine);
     return true;
@@ -169,8 +161,10 @@ int CCheckRun::Run(const RequestTexts& texts)
     }
     FileProblem problem;
     std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_run.strOutputPath, problem);
-    if (!target || !target->Write(strOut.data(), strOut.size()) || !target->Finish())
-        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    if (!target)
+        return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, problem));
+    if (!target->Write(strOut.data(), strOut.size()) || !target->Finish())
+        return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, target->Problem()));
     return nVerdict == CHECK_FITS ? CLI_DONE : CLI_REFUSED;
 }
 
@@ -181,28 +175,22 @@ int CCheckRun::RunSheet(const RequestTexts& texts)
     if (!ReadToday(texts.today, today, strError))
         return Fail(CLI_USAGE, strError);
     UseToday(today);
-    if (!m_run.strOutputPath.empty() && m_console.IsSameFile(m_run.strSheetPath, m_run.strOutputPath))
-        return Fail(CLI_USAGE, CString("出力先が入力と同じファイルです: ") + EngineText(m_run.strOutputPath));
-    long long nSize = -1;
-    std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strSheetPath, nSize);
-    if (!source)
-        return Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + EngineText(m_run.strSheetPath));
-    FileProblem problem;
-    std::unique_ptr<COutputTarget> target = m_console.OpenOutput(m_run.strOutputPath, problem);
-    if (!target)
-        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    SheetFiles files;
+    if (!OpenSheetFiles(m_console, m_run.strSheetPath, m_run.strOutputPath, files, strError))
+        return Fail(CLI_USAGE, strError);
     CheckSheetCounts counts;
-    switch (RunCheckSheet(*source, m_run.encoding, *target, counts)) {
+    COutputTarget& target = *files.target;
+    switch (RunCheckSheet(*files.source, m_run.encoding, target, counts)) {
     case CHECK_SHEET_NO_HEADER: return Fail(CLI_USAGE, "入力に見出しの行がありません");
     case CHECK_SHEET_NO_BIRTH_COLUMN: return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
     case CHECK_SHEET_NO_ROWS_COLUMN:
         return Fail(CLI_USAGE, "入力に学歴の列 (学歴と年、または 高校卒業 大学入学 … の列) がありません");
     case CHECK_SHEET_READ_FAILED:
-        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + EngineText(m_run.strSheetPath));
-    case CHECK_SHEET_WRITE_FAILED: return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+        return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + ArgumentText(m_run.strSheetPath));
+    case CHECK_SHEET_WRITE_FAILED: return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, target.Problem()));
     }
-    if (!target->Finish())
-        return Fail(CLI_USAGE, "ファイル出力に失敗しました");
+    if (!target.Finish())
+        return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, target.Problem()));
     CString strSummary;
     strSummary.Format("%lld人を照合、一致%lld人、不一致%lld人", counts.nPersons, counts.nFits, counts.nMisfits);
     Fail(CLI_DONE, strSummary);

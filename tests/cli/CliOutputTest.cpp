@@ -85,9 +85,15 @@ TEST_F(CliOutputTest, TheInputSheetIsNeverItsOwnOutput)
 }
 
 // A target that can never be written fails before the sheet is processed,
-// with the reason, and leaves nothing behind.
+// with the reason, and leaves nothing behind: a sheet's run, its check and
+// one person's check alike.
 TEST_F(CliOutputTest, AnUnusableTargetFailsAtOnceWithTheReason)
 {
+    const std::vector<std::vector<std::string>> runs = {
+        { "--csv", m_scratch.Path("staff.csv") },
+        { "--check", "--csv", m_scratch.Path("staff.csv") },
+        { "--check", "--birth", "1980-01-01", "--stated", U8(u8"1998-3 高校卒業") },
+    };
     const struct
     {
         const char* pszName;
@@ -97,11 +103,13 @@ TEST_F(CliOutputTest, AnUnusableTargetFailsAtOnceWithTheReason)
         { "missing folder", "missing/out.csv", u8"フォルダーがありません" },
         { "a folder", "sub", u8"書き込めません" },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszName);
+    for (const auto& c : cases)
+    for (std::vector<std::string> args : runs) {
+        SCOPED_TRACE(std::string(c.pszName) + " " + args[0]);
         m_scratch.Write("staff.csv", kSheet);
         std::filesystem::create_directory(FsPath(m_scratch.Path("sub")));
-        const CliRun run = Run({ "--csv", m_scratch.Path("staff.csv"), "-o", m_scratch.Path(c.pszOutput) });
+        args.insert(args.end(), { "-o", m_scratch.Path(c.pszOutput) });
+        const CliRun run = Run(args);
         EXPECT_EQ(run.nStatus, 2);
         EXPECT_EQ(run.strErr, U8(u8"kesvar-cli: ファイル出力に失敗しました: ") + m_scratch.Path(c.pszOutput) + " ("
                                   + U8(c.pszReason) + ")" + CLI_NEWLINE);
