@@ -288,19 +288,6 @@ CString Problem(const NamedText& text, LPCSTR pszReason)
     return strError;
 }
 
-// The values a list takes, for a refusal: all of a short list; of a long
-// one the first few and where to see them all.
-CString AcceptedValues(const LPCSTR* pTexts, int nCount, LPCSTR pszListName)
-{
-    const int nShown = nCount <= 8 ? nCount : 3;
-    CString strValues = "。使える値: ";
-    for (int i = 0; i < nShown; ++i)
-        strValues += CString(i ? "、" : "") + pTexts[i];
-    if (nShown < nCount)
-        strValues += CString(" …(すべては kesvar-cli --list ") + pszListName + ")";
-    return strValues;
-}
-
 // A course as offices write it, with the list's own brackets or none, or
 // a short form that names one course only (定時制, 医学部).
 struct CourseForm
@@ -731,6 +718,19 @@ const RequestOption* FindRequestOption(const CString& strName)
 }
 
 } // namespace
+
+// The values a list takes, for a refusal: all of a short list; of a long
+// one the first few and where to see them all.
+CString AcceptedValues(const LPCSTR* pTexts, int nCount, LPCSTR pszListName)
+{
+    const int nShown = nCount <= 8 ? nCount : 3;
+    CString strValues = "。使える値: ";
+    for (int i = 0; i < nShown; ++i)
+        strValues += CString(i ? "、" : "") + pTexts[i];
+    if (nShown < nCount)
+        strValues += CString(" …(すべては kesvar-cli --list ") + pszListName + ")";
+    return strValues;
+}
 
 bool ReadToday(const NamedText& text, CalendarDay& today, CString& strError)
 {

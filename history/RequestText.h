@@ -111,6 +111,10 @@ bool ParseBirthDate(const CString& strText, HistoryRequest& request, CString* pR
 // lies outside its era, before 1868 or after today (all zero: by the clock).
 // Empty when it can.
 CString BirthDateProblem(const HistoryRequest& request, const CalendarDay& today);
+// "。使える値: 西暦、和暦" for a refusal: all of a short list; of a long one
+// the first few and `kesvar-cli --list NAME`.
+CString AcceptedValues(const LPCSTR* pTexts, int nCount, LPCSTR pszListName);
+
 // The Western forms only.
 bool ParseCalendarDay(const CString& strText, CalendarDay& day);
 // A final-level list text, the short form of a count label (小学 … 博士) or

@@ -482,7 +482,7 @@ bool ReadFrom(const NamedText& text, int& nFrom, CString& strError)
             return true;
         }
     }
-    strError = ValueProblem(text, "一覧にありません");
+    strError = ValueProblem(text, "一覧にありません" + AcceptedValues(RESUME_FROM_NAMES, RESUME_FROM_COUNT, "--from"));
     return false;
 }
 
@@ -493,7 +493,8 @@ bool ReadCalendar(const NamedText& text, int& nCalendar, CString& strError)
         return true;
     const int nFound = FindChoice(RESUME_CALENDAR_NAMES, RESUME_CALENDAR_COUNT, strValue);
     if (nFound < 0) {
-        strError = ValueProblem(text, "一覧にありません");
+        strError = ValueProblem(text,
+                                "一覧にありません" + AcceptedValues(RESUME_CALENDAR_NAMES, RESUME_CALENDAR_COUNT, "--calendar"));
         return false;
     }
     nCalendar = nFound;

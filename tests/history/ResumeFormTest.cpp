@@ -319,6 +319,29 @@ TEST(ResumeFormTest, OptionsAreReadOrRefusedByName)
     }
 }
 
+// A value the résumé's lists do not take is refused with the values they take.
+TEST(ResumeFormTest, ListRefusalsNameTheValuesTaken)
+{
+    const struct
+    {
+        const char* pszOption;
+        const char* pszValue;
+        const char* pszError;
+    } cases[] = {
+        { "--calendar", "旧暦", "--calendar「旧暦」: 一覧にありません。使える値: 西暦、和暦" },
+        { "--from", "大学", "--from「大学」: 一覧にありません。使える値: 小学校から、中学校卒業から、高校入学から、"
+                            "高校卒業から、最終学歴の一つ前から、最終学歴から" },
+    };
+    for (const auto& c : cases) {
+        RequestTexts texts;
+        TakeRequestOption(c.pszOption, c.pszValue, texts);
+        ResumeSettings settings;
+        CString strError;
+        EXPECT_FALSE(BuildResumeSettings(texts, settings, strError));
+        EXPECT_STREQ(strError.GetString(), c.pszError);
+    }
+}
+
 // Through the calculation: the engine's records and stages.
 using Options = std::vector<std::pair<const char*, const char*>>;
 
