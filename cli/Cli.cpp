@@ -573,7 +573,7 @@ int CCli::RunSheet()
     if (counts.nTitleRows > 0)
         Say(SheetTitleRows(counts));
     for (const std::string& strLine : SheetReport(counts))
-        m_console.WriteError(strLine + "\r\n");
+        m_console.WriteErrorText(strLine + "\r\n", TextEncoding::Utf8);
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;
 }
 

@@ -51,7 +51,10 @@ public:
     // whichever names, links or folders lead to it.
     virtual bool IsSameFile(const std::string& strInput, const std::string& strOutput) = 0;
     // Engine text to standard error, lines separated by CR LF.
-    virtual void WriteError(const std::string& strText) = 0;
+    void WriteError(const std::string& strText) { WriteErrorText(strText, ENGINE_ENCODING); }
+    // The same in another encoding: the rows of a sheet quote its cells as
+    // they are, which engine text may not hold.
+    virtual void WriteErrorText(const std::string& strText, TextEncoding encoding) = 0;
     // Whether standard error is a terminal.
     virtual bool IsTerminal() = 0;
     virtual int ProcessorCount() = 0;

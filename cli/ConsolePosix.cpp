@@ -161,7 +161,7 @@ public:
             && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
     }
 
-    void WriteError(const std::string& strText) override
+    void WriteErrorText(const std::string& strText, TextEncoding encoding) override
     {
         // Messages are for people: in the locale's encoding, UTF-8, whatever
         // the output's.
@@ -169,7 +169,7 @@ public:
         for (size_t i = 0; i < strText.size(); ++i)
             if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
                 strOut += strText[i];
-        const std::string strConverted = TextCodec::Convert(TextEncoding::Cp932, TextEncoding::Utf8, strOut);
+        const std::string strConverted = TextCodec::Convert(encoding, TextEncoding::Utf8, strOut);
         WriteAllTo(STDERR_FILENO, strConverted.data(), strConverted.size());
     }
 

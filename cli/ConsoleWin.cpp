@@ -217,14 +217,14 @@ public:
             && input.nFileIndexHigh == output.nFileIndexHigh && input.nFileIndexLow == output.nFileIndexLow;
     }
 
-    void WriteError(const std::string& strText) override
+    void WriteErrorText(const std::string& strText, TextEncoding encoding) override
     {
         const HANDLE hHandle = GetStdHandle(STD_ERROR_HANDLE);
         if (IsConsole(hHandle)) {
-            WriteConsoleText(hHandle, TextEncoding::Cp932, strText.data(), strText.size());
+            WriteConsoleText(hHandle, encoding, strText.data(), strText.size());
             return;
         }
-        const std::string strOut = TextCodec::Convert(TextEncoding::Cp932, m_encoding, strText);
+        const std::string strOut = TextCodec::Convert(encoding, m_encoding, strText);
         WriteHandle(hHandle, strOut.data(), strOut.size());
     }
 

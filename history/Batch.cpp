@@ -306,7 +306,7 @@ std::vector<std::string> SheetReport(const BatchCounts& counts)
     if (nMore > 0) {
         CString strMore;
         strMore.Format("ほか%lld件", nMore);
-        lines.push_back(strMore.GetString());
+        lines.push_back(TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, strMore.GetString()));
     }
     return lines;
 }

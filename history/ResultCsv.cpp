@@ -91,7 +91,7 @@ void CResultWriter::AppendCsv(const CopiedColumns& copied, const std::vector<std
         m_strLine.assign(",,,,,,");
         AppendCsvField(m_strLine, CellText(strError));
         strOut += m_strPrefix;
-        AppendEngineText(m_strLine.data(), m_strLine.size(), strOut);
+        AppendOutput(TextEncoding::Utf8, m_strLine, strOut);
         strOut += kCsvNewline;
         return;
     }

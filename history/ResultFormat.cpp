@@ -69,19 +69,23 @@ void CResultWriter::AppendResume(long long nRow, const CopiedColumns& copied, co
             strRows += ','; // no error
         strRows += strNewline;
     }
-    if (!pResult) {
-        if (bCsv)
-            strRows += ",,,";
-        appendField(strRows, CellText(strError).c_str());
-        strRows += strNewline;
-    }
-    if (!bCsv && nRow > 0)
-        strRows += strNewline; // persons of a sheet apart
     if (bCsv)
         AppendCopied(copied, fields);
     else if (nRow > 0)
         AppendRowHeading(nRow, copied, fields, strOut);
+    if (!bCsv && nRow > 0)
+        strRows += strNewline; // persons of a sheet apart
     m_strScratch.clear();
+    if (!pResult) {
+        // The error's row, in UTF-8: it may quote a cell as the sheet has it.
+        std::string strLine = bCsv ? ",,," : "";
+        if (bCsv)
+            AppendCsvField(strLine, CellText(strError));
+        else
+            strLine += CellText(strError);
+        strLine += strNewline;
+        AppendOutput(TextEncoding::Utf8, strLine, m_strScratch);
+    }
     AppendEngineText(strRows.data(), strRows.size(), m_strScratch);
     if (!bCsv) {
         strOut += m_strScratch;
@@ -120,7 +124,7 @@ void CResultWriter::AppendText(long long nRow, const CopiedColumns& copied, cons
         }
         HistoryLines::AppendPresentAge(pResult->presentAge, m_strScratch);
     } else {
-        m_strScratch = strError;
+        m_strScratch = strError; // UTF-8
     }
     m_strScratch += "\r\n";
     if (nRow > 0)
@@ -134,7 +138,10 @@ void CResultWriter::AppendText(long long nRow, const CopiedColumns& copied, cons
             strLines += m_strScratch[i];
         }
     }
-    AppendEngineText(strLines.data(), strLines.size(), strOut);
+    if (pResult)
+        AppendEngineText(strLines.data(), strLines.size(), strOut);
+    else
+        AppendOutput(TextEncoding::Utf8, strLines, strOut);
 }
 
 void AppendJsonString(std::string& strOut, const char* pText, size_t nLength)
@@ -234,7 +241,7 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
         m_strJson += "null";
     } else {
         const std::string strCell = CellText(strError);
-        AppendJsonText(strCell.data(), strCell.size(), ENGINE_ENCODING);
+        AppendJsonText(strCell.data(), strCell.size(), TextEncoding::Utf8);
     }
     m_strJson += "}\n";
     AppendOutput(TextEncoding::Utf8, m_strJson, strOut);

@@ -62,7 +62,8 @@ public:
     const ResumeSettings& Resume() const { return m_resume; }
 
     // One person of row nRow (0: a person from the command line): the result,
-    // or when pResult is null the error (engine text). Returns the number of
+    // or when pResult is null the error (UTF-8, as it may quote cells the
+    // engine's text cannot hold). Returns the number of
     // history lines written, the present-age sentence included.
     long long AppendPerson(long long nRow, const CopiedColumns& copied, const std::vector<std::string>& fields,
                            const CalculationResult* pResult, const std::string& strError, std::string& strOut);

@@ -236,6 +236,31 @@ std::string Utf8Text(LPCSTR pszEngineText)
     return TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, pszEngineText);
 }
 
+// A cell as the sheet has it, in UTF-8, on one line and without the spaces
+// around it.
+std::string Utf8Cell(const std::string& strCell, TextEncoding encoding)
+{
+    std::string strText = TextCodec::Convert(encoding, TextEncoding::Utf8, strCell);
+    std::replace_if(strText.begin(), strText.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    static const std::string kIdeographicSpace = "\xE3\x80\x80";
+    size_t nBegin = 0;
+    size_t nEnd = strText.size();
+    for (bool bTrimmed = true; bTrimmed;) {
+        bTrimmed = false;
+        for (const std::string& strSpace : { std::string(" "), std::string("\t"), kIdeographicSpace }) {
+            if (nEnd - nBegin >= strSpace.size() && strText.compare(nBegin, strSpace.size(), strSpace) == 0) {
+                nBegin += strSpace.size();
+                bTrimmed = true;
+            }
+            if (nEnd - nBegin >= strSpace.size() && strText.compare(nEnd - strSpace.size(), strSpace.size(), strSpace) == 0) {
+                nEnd -= strSpace.size();
+                bTrimmed = true;
+            }
+        }
+    }
+    return strText.substr(nBegin, nEnd - nBegin);
+}
+
 // A copied column's name that no earlier column and no result column has:
 // 年齢 becomes 年齢(入力), a second 備考 備考(2).
 std::string UniqueName(std::string strName, const std::vector<std::string>& results, std::vector<std::string>& taken)
@@ -446,7 +471,8 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         const auto first = std::find_if(fields.begin(), fields.end(), [](const std::string& strField) {
             return !TrimSpaces(strField.c_str()).IsEmpty();
         });
-        List(nRow, first != fields.end() ? *first : std::string(), "人でない行(生年月日も入力の値もありません)", counts);
+        List(nRow, first != fields.end() ? *first : std::string(), Utf8Text("人でない行(生年月日も入力の値もありません)"),
+             counts);
         return;
     }
     ++counts.nRead;
@@ -465,12 +491,14 @@ void CPersonJob::Run(const std::vector<std::string>& fields, long long nRow, con
         counts.nUnusedNames += static_cast<long long>(m_unusedNames.size());
     }
     ++(bDone ? counts.nPersons : counts.nErrors);
+    std::string strError;
     if (!bDone) {
+        strError = OutputError(fields);
         const size_t nName = m_layout.NameColumn();
-        List(nRow, nName < fields.size() && !m_bBlanked ? fields[nName] : std::string(), m_strError, counts);
+        List(nRow, nName < fields.size() && !m_bBlanked ? fields[nName] : std::string(), strError, counts);
     }
     counts.nLines += m_writer.AppendPerson(nRow, m_copied, m_bBlanked ? m_blanked : fields,
-                                           bDone ? &m_result : nullptr, m_strError, strOut);
+                                           bDone ? &m_result : nullptr, strError, strOut);
     counts.nReplaced += m_writer.TakeReplaced();
 }
 
@@ -488,6 +516,37 @@ bool CPersonJob::IsNoPerson(const std::vector<std::string>& fields) const
     return true;
 }
 
+// The error in UTF-8, quoting each cell as the sheet has it: a cell's engine
+// text has lost what the engine's encoding lacks (✓, –), and the clerk must
+// find the value the error names.
+std::string CPersonJob::OutputError(const std::vector<std::string>& fields) const
+{
+    std::string strError = Utf8Text(m_strError.c_str());
+    if (m_copied.encoding == ENGINE_ENCODING)
+        return strError;
+    const auto marks = [](const std::string& strText) { return std::count(strText.begin(), strText.end(), '?'); };
+    for (size_t i = 0; i < fields.size() && i < m_layout.Columns().size(); ++i) {
+        const std::string strEngine = EngineText(fields[i], m_copied.encoding);
+        if (marks(strEngine) == marks(fields[i]))
+            continue;
+        // Values are quoted as they are, or without the spaces around them.
+        const std::string strLost[] = { Utf8Text(("「" + strEngine + "」").c_str()),
+                                        Utf8Text("「" + TrimSpaces(strEngine.c_str()) + "」") };
+        const std::string strKept[] = {
+            Utf8Text("「") + TextCodec::Convert(m_copied.encoding, TextEncoding::Utf8, fields[i]) + Utf8Text("」"),
+            Utf8Text("「") + Utf8Cell(fields[i], m_copied.encoding) + Utf8Text("」")
+        };
+        for (int k = 0; k < 2; ++k) {
+            const size_t nAt = strError.find(strLost[k]);
+            if (nAt != std::string::npos) {
+                strError.replace(nAt, strLost[k].size(), strKept[k]);
+                break;
+            }
+        }
+    }
+    return strError;
+}
+
 // A row the clerk should look at, for standard error: its number, the cell
 // that names it and why.
 void CPersonJob::List(long long nRow, const std::string& strCell, const std::string& strReason, BatchCounts& counts)
@@ -496,13 +555,11 @@ void CPersonJob::List(long long nRow, const std::string& strCell, const std::str
         return;
     CString strLine;
     strLine.Format("%lld行目", nRow);
-    std::string strOneLine = EngineText(strCell, m_copied.encoding);
-    std::replace(strOneLine.begin(), strOneLine.end(), '\n', ' ');
-    std::replace(strOneLine.begin(), strOneLine.end(), '\r', ' ');
-    const CString strName = TrimSpaces(strOneLine.c_str());
-    if (!strName.IsEmpty())
-        strLine += " " + strName;
-    counts.listed.push_back(std::string(strLine.GetString()) + ": " + strReason);
+    std::string strListed = Utf8Text(strLine);
+    const std::string strName = Utf8Cell(strCell, m_copied.encoding);
+    if (!strName.empty())
+        strListed += " " + strName;
+    counts.listed.push_back(strListed + ": " + strReason);
 }
 
 // A cell that cannot be written as it is, emptied in the record's output.

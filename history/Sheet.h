@@ -103,7 +103,8 @@ struct BatchCounts
     long long nUnusedNames = 0; // school names for levels off the person's path
     long long nNotPersons = 0; // rows without a birth date or any input: totals, notes
     // The first error and not-person rows, in row order, for the clerk:
-    // "3行目 山田: 生年月日「1980-02-30」: …" (engine text).
+    // "3行目 山田: 生年月日「1980-02-30」: …" (UTF-8, quoting cells as the
+    // sheet has them).
     enum { MAX_LISTED = 20 };
     std::vector<std::string> listed;
 
@@ -154,6 +155,7 @@ private:
     bool ReadRow(const std::vector<std::string>& fields, HistoryRequest& request);
     bool ReadResume(CString& strError);
     const std::string& EngineValue(size_t nColumn, const std::string& strField, TextEncoding encoding);
+    std::string OutputError(const std::vector<std::string>& fields) const;
 
     struct LastValue
     {

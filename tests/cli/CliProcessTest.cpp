@@ -678,6 +678,10 @@ TEST_F(KesvarCliSheetTest, OfficeLayoutAndTheErrorsOnStandardError)
         // A person with a level but no birth date is an error, not a note.
         { U8(u8"番号,氏名,生年月日,学歴\r\n1,山田,,大卒\r\n"), {}, 1, { U8(u8"生年月日: 生年月日がありません") },
           U8(u8"2行目 山田: 生年月日: 生年月日がありません") },
+        // Values Shift-JIS cannot hold are quoted as they are, in the file and on the list.
+        { U8(u8"氏名,生年月日\r\n✓山田,1980–04–01\r\n"), {}, 1,
+          { U8(u8"✓山田,1980–04–01,,,,,,,生年月日「1980–04–01」: 正しい日付ではありません") },
+          U8(u8"2行目 ✓山田: 生年月日「1980–04–01」: 正しい日付ではありません") },
     };
     for (const SheetCase& c : cases)
         Check(c);

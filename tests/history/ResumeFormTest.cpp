@@ -678,7 +678,8 @@ TEST_F(ResumeCalculationTest, CsvQuotesNamesWithCommasAndCopiesColumns)
     std::string strOut;
     writer.AppendStart(copied, strOut);
     writer.AppendPerson(1, copied, { "1980-01-01", "山田　太郎" }, &m_result, std::string(), strOut);
-    writer.AppendPerson(2, copied, { "x", "鈴木, 花子" }, nullptr, "生年月日「x」: 正しくない", strOut);
+    writer.AppendPerson(2, copied, { "x", "鈴木, 花子" }, nullptr,
+                        TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, "生年月日「x」: 正しくない"), strOut);
     const std::string strRows = "氏名,年,月,学歴,エラー\r\n"
                                 "山田　太郎,1998,4,\"Ａ大学,経済学部　入学\",\r\n"
                                 "山田　太郎,2002,3,\"Ａ大学,経済学部　卒業\",\r\n"

@@ -354,6 +354,41 @@ TEST_F(PersonJobTest, CharactersShiftJisCannotHoldAreCounted)
     EXPECT_EQ(strOut.rfind("?吉? ?,1980-01-01,\"ソ,\"\"?\"\"\",西暦 1986年", 0), 0u) << strOut;
 }
 
+// A refused value is quoted as the sheet has it, in every format and on the
+// clerk's list, though the engine's own text cannot hold it; a Shift-JIS
+// output writes it as it can, and counts what it could not.
+TEST_F(PersonJobTest, RefusedValuesAreQuotedAsTheSheetHasThem)
+{
+    const std::vector<std::string> header = { U8(u8"氏名"), U8(u8"生年月日"), U8(u8"最終学歴"), U8(u8"状態") };
+    struct
+    {
+        std::vector<std::string> row;
+        std::string strQuoted;
+    } const rows[] = {
+        { { U8(u8"山田"), U8(u8"1980–04–01"), "", "" }, U8(u8"生年月日「1980–04–01」: 正しい日付ではありません") },
+        { { U8(u8"佐藤"), "1980-04-01", U8(u8"✓大学"), "" }, U8(u8"最終学歴「✓大学」: 学歴の一覧にありません") },
+        { { U8(u8"鈴木"), "1980-04-01", "", U8(u8" ✓ ") }, U8(u8"状態「 ✓ 」: 一覧にありません") },
+    };
+    const OutputFormat formats[] = { OutputFormat::Text, OutputFormat::Csv, OutputFormat::Jsonl, OutputFormat::Resume,
+                                     OutputFormat::ResumeCsv };
+    for (const auto& row : rows) {
+        for (OutputFormat format : formats) {
+            m_counts = BatchCounts();
+            const std::string strOut = Run(header, row.row, { format, TextEncoding::Utf8, "\n" }, CsvProblem(),
+                                           TextEncoding::Utf8);
+            EXPECT_NE(strOut.find(row.strQuoted), std::string::npos) << static_cast<int>(format) << strOut;
+            ASSERT_EQ(m_counts.listed.size(), 1u);
+            EXPECT_EQ(m_counts.listed[0].rfind(U8(u8"2行目 ") + row.row[0] + ": " + row.strQuoted, 0), 0u)
+                << m_counts.listed[0];
+        }
+    }
+    m_counts = BatchCounts();
+    const std::string strOut = Run(header, rows[1].row, { OutputFormat::Csv, TextEncoding::Cp932, "\n" }, CsvProblem(),
+                                   TextEncoding::Utf8);
+    EXPECT_NE(strOut.find("?大学,,,,,,,,最終学歴「?大学」"), std::string::npos) << strOut;
+    EXPECT_EQ(m_counts.nReplaced, 2);
+}
+
 // A total or a note is no person, and no error; a person without a birth
 // date is one.
 TEST_F(PersonJobTest, RowsWithoutBirthDateOrInputAreNoPersons)
@@ -365,8 +400,8 @@ TEST_F(PersonJobTest, RowsWithoutBirthDateOrInputAreNoPersons)
     EXPECT_EQ(m_counts.nNotPersons, 2);
     EXPECT_EQ(m_counts.nRead, 0);
     EXPECT_EQ(m_counts.listed,
-              (std::vector<std::string>{ "2行目 合計: 人でない行(生年月日も入力の値もありません)",
-                                         "2行目 ※ 注記: 人でない行(生年月日も入力の値もありません)" }));
+              (std::vector<std::string>{ U8(u8"2行目 合計: 人でない行(生年月日も入力の値もありません)"),
+                                         U8(u8"2行目 ※ 注記: 人でない行(生年月日も入力の値もありません)") }));
     EXPECT_NE(Run(header, { U8(u8"山田"), "", U8(u8"大卒"), "" }, csv, {}, TextEncoding::Utf8).find(U8(u8"生年月日がありません")),
               std::string::npos);
     EXPECT_EQ(m_counts.nErrors, 1);
