@@ -147,7 +147,14 @@ void CResultWriter::AppendText(long long nRow, const CopiedColumns& copied, cons
 void AppendJsonString(std::string& strOut, const char* pText, size_t nLength)
 {
     strOut += '"';
+    const auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
     for (size_t i = 0; i < nLength; ++i) {
+        // Most of a text needs no escape: taken a run at a time.
+        const size_t nRun = static_cast<size_t>(std::find_if_not(pText + i, pText + nLength, plain) - (pText + i));
+        strOut.append(pText + i, nRun);
+        i += nRun;
+        if (i == nLength)
+            break;
         const char c = pText[i];
         switch (c) {
         case '"':
@@ -165,15 +172,12 @@ void AppendJsonString(std::string& strOut, const char* pText, size_t nLength)
         case '\t':
             strOut += "\\t";
             break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                static const char kHex[] = "0123456789abcdef";
-                strOut += "\\u00";
-                strOut += kHex[c >> 4];
-                strOut += kHex[c & 15];
-            } else {
-                strOut += c;
-            }
+        default: { // the other control characters
+            static const char kHex[] = "0123456789abcdef";
+            strOut += "\\u00";
+            strOut += kHex[c >> 4];
+            strOut += kHex[c & 15];
+        }
         }
     }
     strOut += '"';
