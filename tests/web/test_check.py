@@ -137,6 +137,38 @@ class CheckSectionTest(unittest.TestCase):
                 self.element("check-run").click()
                 self.assertTrue(self.answer()[0].startswith("一致: "))
 
+    def test_an_explanation_the_inputs_cannot_hold_is_said_so(self):
+        self.js("""
+            const check = Kesvar.check;
+            Kesvar.check = (request, text) => {
+              const answer = check(request, text);
+              answer.explanations[0].request.options.push("空を飛んだ");
+              return answer;
+            };""")
+        self.check(AUTUMN)
+        self.element("check-apply").click()
+        self.assertEqual(self.element("check-status").text,
+                         "この説明にはこのページの入力にない項目があるため、履歴は説明と同じになりません。")
+        self.assertEqual(self.history_lines()[-2], "西暦 2002年(平成 14年) 9月　大学卒業")
+
+    def test_script_interface(self):
+        check = "return Kesvar.check(JSON.parse(arguments[0]), arguments[1])"
+        answer = self.js(check, '{"birth": "1980-01-01"}', AUTUMN)
+        self.assertEqual([e["text"] for e in answer["explanations"]],
+                         ["大学は秋季入学", "大学は半年留年した", "大学休学6か月"])
+        # Each explanation, given back, makes the stated rows.
+        for explanation in answer["explanations"]:
+            with self.subTest(explanation=explanation["text"]):
+                lines = self.js("return Kesvar.calculate({ ...arguments[0], birth: '1980-01-01' }).lines"
+                                ".map((line) => line.text)", explanation["request"])
+                self.assertIn("西暦 1998年(平成 10年) 3月　高校卒業", lines)
+                self.assertEqual(lines[-1], "西暦 2002年(平成 14年) 9月　大学卒業")
+        for request, error in (('{"weight": 60}', "不明な項目です: weight"),
+                               ('"1980-01-01"', "計算の条件はオブジェクトで指定してください")):
+            with self.subTest(request=request):
+                answer = self.js(check, request, AUTUMN)
+                self.assertEqual((answer["error"], answer["explanations"]), (error, []))
+
     def test_the_resume_forms_own_rows_fit(self):
         cases = [({}, "一致: 浪人・留年・休学なし"),
                  ({"retake-6": "1", "resume-calendar": "和暦"}, "一致: 大学浪人1年"),
@@ -199,7 +231,7 @@ class CheckSectionTest(unittest.TestCase):
             self.assertEqual(self.history_lines()[:-1], DEFAULT_LINES)
             self.driver.execute_cdp_cmd("Accessibility.enable", {})
             self.assertEqual(self.ax_node("#check-rows")["name"]["value"], "学歴欄の行")
-            live = {p["name"]: p["value"]["value"] for p in self.ax_node("#check-result").get("properties", [])}
+            live = {p["name"]: p["value"]["value"] for p in self.ax_node("#check-lines").get("properties", [])}
             self.assertEqual(live.get("live"), "polite")
         finally:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
