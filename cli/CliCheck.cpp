@@ -73,7 +73,7 @@ bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
     std::vector<CString> unread;
     ReadStatedRows(ArgumentText(strText), rows, unread);
     for (const CString& strLine : unread)
-        Fail(CLI_DONE, CString("学歴の行として読めないので飛ばしました: ") + strLine);
+        Fail(CLI_DONE, SkippedLineText(strLine));
     return true;
 }
 

@@ -1219,21 +1219,24 @@ CString ExplanationOptions(const HistoryRequest& request)
     return strOptions;
 }
 
+CString CheckRefusal(const CheckResult& result)
+{
+    CString strRefusal;
+    if (result.nVerdict == CHECK_NO_ROWS)
+        strRefusal = "照合する行がありません";
+    else if (result.nVerdict == CHECK_TOO_MANY_ROWS)
+        strRefusal.Format("行が多すぎます（%d行まで）", static_cast<int>(CHECK_MAX_ROWS));
+    else if (result.explanations.empty())
+        strRefusal = "どの説明でも行を再現できません";
+    return strRefusal;
+}
+
 void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& result, LPCSTR pszNewline,
                      std::string& strOut)
 {
-    if (result.nVerdict == CHECK_NO_ROWS) {
-        AppendLine(strOut, "不一致: 照合する行がありません", pszNewline);
-        return;
-    }
-    if (result.nVerdict == CHECK_TOO_MANY_ROWS) {
-        CString strLine;
-        strLine.Format("不一致: 行が多すぎます（%d行まで）", static_cast<int>(CHECK_MAX_ROWS));
-        AppendLine(strOut, strLine, pszNewline);
-        return;
-    }
-    if (result.explanations.empty()) {
-        AppendLine(strOut, "不一致: どの説明でも行を再現できません", pszNewline);
+    const CString strRefusal = CheckRefusal(result);
+    if (!strRefusal.IsEmpty()) {
+        AppendLine(strOut, CString("不一致: ") + strRefusal, pszNewline);
         return;
     }
     const CheckExplanation& first = result.explanations.front();

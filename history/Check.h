@@ -77,6 +77,10 @@ CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mi
 // "2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年"
 CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap);
 
+// Why the rows got no explanation at all: "照合する行がありません" …; empty
+// when they got one.
+CString CheckRefusal(const CheckResult& result);
+
 // The verdict, explanations, rows that do not fit, gaps and duplicates as
 // lines of text, each ending in strNewline.
 void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& result, LPCSTR pszNewline,

@@ -351,6 +351,11 @@ void ReadStatedRows(const CString& strText, std::vector<StatedRow>& rows, std::v
     }
 }
 
+CString SkippedLineText(const CString& strLine)
+{
+    return CString("学歴の行として読めないので飛ばしました: ") + strLine;
+}
+
 CString StatedRowLabel(const StatedRow& row)
 {
     static const LPCSTR kStageWords[STAGE_COUNT] = { "小学校", "中学校", "高校", "短大",

@@ -38,6 +38,10 @@ bool ReadStatedRow(const CString& strLine, StatedRow& row);
 // 学歴 are skipped; lines that are not rows go to unread.
 void ReadStatedRows(const CString& strText, std::vector<StatedRow>& rows, std::vector<CString>& unread);
 
+// What is said of a line that is no row and was passed over:
+// "学歴の行として読めないので飛ばしました: 職歴".
+CString SkippedLineText(const CString& strLine);
+
 // A row's date and event as the check's messages write them:
 // "2006年3月 大学卒業", "2001年 大学中退".
 CString StatedRowLabel(const StatedRow& row);

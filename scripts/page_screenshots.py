@@ -2,9 +2,9 @@
 """Pictures of kesvar.html for the README, taken in Debian's headless
 Chromium with the defaults and ages shown: at a desktop width, the first
 screen of a 360 x 740 phone in both colour schemes, its 履歴書の形 section
-opened with two schools named, the sheet section with the tests' workbook
-read and its first person opened, and the page as printed on A4 (794 CSS px
-wide).
+opened with two schools named, its 照合 section with a résumé's rows
+checked, the sheet section with the tests' workbook read and its first
+person opened, and the page as printed on A4 (794 CSS px wide).
 
     /usr/bin/python3 scripts/page_screenshots.py build/web/kesvar.html docs
 """
@@ -33,6 +33,17 @@ for (const [id, name] of [['school-高校', '東京都立○○高等学校'], [
   field.dispatchEvent(new Event('input', { bubbles: true }));
 }
 document.getElementById('resume').scrollIntoView();
+"""
+
+
+# The 照合 section opened at the top of the screen, a résumé's rows pasted
+# and checked.
+CHECK = """
+document.getElementById('check').open = true;
+document.getElementById('check-rows').value = '\\t\\t学歴\\n平成10\\t3\\t東京都立○○高等学校　卒業\\n'
+  + '平成11\\t4\\t○○大学　経済学部　入学\\n平成16\\t3\\t○○大学　経済学部　卒業\\n';
+document.getElementById('check-run').click();
+document.getElementById('check').scrollIntoView();
 """
 
 
@@ -91,6 +102,7 @@ def main():
     shoot(html, docs / "kesvar-web-360.png", 360, 740, mobile=True)
     shoot(html, docs / "kesvar-web-360-dark.png", 360, 740, mobile=True, media=dark)
     shoot(html, docs / "kesvar-web-resume.png", 360, 740, mobile=True, script=RESUME)
+    shoot(html, docs / "kesvar-web-check.png", 360, 740, mobile=True, script=CHECK)
     shoot(html, docs / "kesvar-web-print.png", 794, media={"media": "print"})
     shoot(html, docs / "kesvar-web-sheet.png", 1100, 900, sheet=True)
 

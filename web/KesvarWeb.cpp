@@ -1,6 +1,7 @@
 // The page's way into the engine: C functions that take and give UTF-8,
 // the structured answers as JSON text.
 #include "Calculation.h"
+#include "Check.h"
 #include "EraConversion.h"
 #include "HistoryLines.h"
 #include "HistoryRequest.h"
@@ -8,6 +9,7 @@
 #include "RequestText.h"
 #include "ResultFormat.h"
 #include "ResumeForm.h"
+#include "StatedRows.h"
 
 #include "Clock.h"
 
@@ -140,6 +142,86 @@ std::string ResumeAnswerOf(const std::vector<ResumeRow>& rows, const Calculation
     for (const CString& strWarning : warnings)
         json.String(strWarning);
     json.EndArray();
+    json.Key("error");
+    strError.IsEmpty() ? json.Null() : json.String(strError);
+    json.EndObject();
+    return json.Text();
+}
+
+void AppendTexts(JsonText& json, const char* pszName, const std::vector<CString>& texts)
+{
+    json.Key(pszName).BeginArray();
+    for (const CString& strText : texts)
+        json.String(strText);
+    json.EndArray();
+}
+
+// A count of each stage that has one, by the level's name: { "大学": 1 }.
+void AppendCounts(JsonText& json, const char* pszName, const int* pCounts)
+{
+    json.Key(pszName).BeginObject();
+    for (int n = 1; n <= STAGE_COUNT; ++n)
+        if (pCounts[n - 1] > 0)
+            json.Key(LEVEL_NAMES[n - 1]).Number(pCounts[n - 1]);
+    json.EndObject();
+}
+
+// An explanation's inputs as Kesvar.calculate takes them.
+void AppendRequest(JsonText& json, const HistoryRequest& request)
+{
+    json.BeginObject();
+    json.Key("final").String(LEVEL_NAMES[request.nFinalLevel]);
+    json.Key("outcome").String(OUTCOME_NAMES[request.nOutcome]);
+    json.Key("highSchool").String(HIGH_SCHOOL_COURSE_NAMES[request.nHighSchoolCourse]);
+    json.Key("vocational").String(VOCATIONAL_COURSE_NAMES[request.nVocationalCourse]);
+    json.Key("university").String(UNIVERSITY_COURSE_NAMES[request.nUniversityCourse]);
+    json.Key("path").String(PATH_NAMES[request.nPath]);
+    AppendCounts(json, "retake", request.nRetakeYears);
+    AppendCounts(json, "repeat", request.nRepeatYears);
+    AppendCounts(json, "leave", request.nLeaveMonths);
+    json.Key("options").BeginArray();
+    for (int i = 0; i < OPTION_COUNT; ++i)
+        if (request.bOptions[i])
+            json.String(OPTION_LABELS[i]);
+    json.EndArray();
+    json.EndObject();
+}
+
+// The check's answer in kesvar-cli's words: the explanations (the simplest
+// or, when the rows do not fit, the nearest first) with their inputs, the
+// rows that do not fit, gaps, duplicates and the lines passed over.
+std::string CheckAnswerOf(const std::vector<StatedRow>& rows, const std::vector<CString>& unread,
+                          const CheckResult& result, const CString& strError)
+{
+    JsonText json;
+    json.BeginObject();
+    json.Key("verdict").String(CheckVerdictWord(result.nVerdict));
+    json.Key("fits").Bool(result.nVerdict == CHECK_FITS);
+    const CString strRefusal = CheckRefusal(result);
+    json.Key("refusal");
+    strRefusal.IsEmpty() ? json.Null() : json.String(strRefusal);
+    json.Key("explanations").BeginArray();
+    for (const CheckExplanation& explanation : result.explanations) {
+        json.BeginObject();
+        json.Key("text").String(explanation.strText);
+        json.Key("request");
+        AppendRequest(json, explanation.request);
+        json.EndObject();
+    }
+    json.EndArray();
+    std::vector<CString> mismatches, gaps, duplicates, skipped;
+    for (const CheckMismatch& mismatch : result.mismatches)
+        mismatches.push_back(MismatchLine(rows, mismatch));
+    for (const CheckGap& gap : result.gaps)
+        gaps.push_back(GapLine(rows, gap));
+    for (size_t nRow : result.duplicates)
+        duplicates.push_back(StatedRowLabel(rows[nRow]));
+    for (const CString& strLine : unread)
+        skipped.push_back(SkippedLineText(strLine));
+    AppendTexts(json, "mismatches", mismatches);
+    AppendTexts(json, "gaps", gaps);
+    AppendTexts(json, "duplicates", duplicates);
+    AppendTexts(json, "skipped", skipped);
     json.Key("error");
     strError.IsEmpty() ? json.Null() : json.String(strError);
     json.EndObject();
@@ -321,6 +403,33 @@ EMSCRIPTEN_KEEPALIVE const char* KesvarResume(const char* pArgs, int nLength)
         }
     }
     g_strAnswer = ResumeAnswerOf(rows, result, warnings, strError);
+    return g_strAnswer.c_str();
+}
+
+// The check of stated 学歴 rows, UTF-8 text a row a line (the résumé form's
+// tab-separated 年, 月 and 学歴 too), against the birth date of kesvar-cli's
+// options as for KesvarCalculate; only --birth and --today are read.
+EMSCRIPTEN_KEEPALIVE const char* KesvarCheck(const char* pArgs, int nLength, const char* pszRows)
+{
+    RequestTexts texts;
+    CString strError;
+    std::vector<StatedRow> rows;
+    std::vector<CString> unread;
+    CheckResult result;
+    if (ReadOptions(SplitArguments(pArgs, nLength), texts, strError)) {
+        RequestTexts birthTexts;
+        birthTexts.birth = texts.birth;
+        birthTexts.today = texts.today;
+        HistoryRequest birth;
+        CalendarDay today;
+        if (BuildRequest(birthTexts, birth, today, strError)) {
+            UseToday(today);
+            ReadStatedRows(pszRows, rows, unread);
+            CHistoryData history;
+            CheckStatedRows(birth, rows, history, result);
+        }
+    }
+    g_strAnswer = CheckAnswerOf(rows, unread, result, strError);
     return g_strAnswer.c_str();
 }
 

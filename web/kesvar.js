@@ -147,6 +147,20 @@ const Kesvar = (() => {
     return JSON.parse(withBytes(bytes, (pointer) => answer(engine._KesvarResume(pointer, bytes.length))));
   }
 
+  // The check of stated 学歴 rows, a text of a row a line, against the birth
+  // date of a request; its other keys are not read.
+  function check(request, text) {
+    const { args, error } = argumentsOf(request);
+    if (error) {
+      return { verdict: "不一致", fits: false, refusal: null, explanations: [], mismatches: [], gaps: [],
+        duplicates: [], skipped: [], error };
+    }
+    const bytes = packArguments(args);
+    const rows = encoder.encode(String(text).replace(/\0/g, ""));
+    return JSON.parse(withBytes(bytes, (pointer) => withBytes(rows,
+      (rowsPointer) => answer(engine._KesvarCheck(pointer, bytes.length, rowsPointer)))));
+  }
+
   // Dorvanta's two result lines for a year typed in calendar `era` (0 to 3).
   function convertEra(year, era) {
     return withBytes(encoder.encode(String(year)), (pointer) => answer(engine._KesvarConvertEra(pointer, era)));
@@ -162,6 +176,7 @@ const Kesvar = (() => {
   const api = {
     calculate,
     resume,
+    check,
     convertEra,
     eraYears,
     get choices() { return choices; },
@@ -359,6 +374,19 @@ function keepInView(change) {
       request[input.dataset.count][choices.levels[Number(input.dataset.stage)]] = Number(input.value);
     }
     return request;
+  }
+
+  // A request's lists, counts and special cases as the inputs hold them; the
+  // counts and cases it does not name are 0 and unticked. The birth date and
+  // 年齢を表示する are not a request's to change.
+  function stateOf(request) {
+    const state = {};
+    for (const id of COURSE_IDS.concat("final", "outcome")) state[id] = String(choices[LISTS[id]].indexOf(request[id]));
+    for (const input of countInputs()) {
+      state[input.id] = String(request[input.dataset.count]?.[choices.levels[Number(input.dataset.stage)]] ?? 0);
+    }
+    optionInputs().forEach((input, i) => { state[input.id] = request.options.includes(choices.options[i]); });
+    return state;
   }
 
   // Inputs the final level does not offer (the engine's table) are disabled;
@@ -584,6 +612,14 @@ function keepInView(change) {
     $("copy").addEventListener("click", copy);
     $("save-text").addEventListener("click", () => download("MyHistory.txt", last.text, "text/plain;charset=utf-8"));
     $("save-csv").addEventListener("click", () => download("MyHistory.csv", last.csv, "text/csv;charset=utf-8"));
+    // An explanation the 照合 section found, put into the inputs.
+    document.addEventListener("kesvar:apply", (event) => {
+      applyState(stateOf(event.detail));
+      applyEnableRule();
+      keepInView(openSections);
+      recalculate(false);
+      save();
+    });
     $("converter-year").value = String(new Date().getFullYear());
     $("converter").addEventListener("input", onConverterInput);
     $("converter").addEventListener("change", onConverterInput);
@@ -851,4 +887,78 @@ function keepInView(change) {
   });
   $("resume-copy-rows").addEventListener("click", () => copy(asRows(), "タブ区切りの行をコピーしました。"));
   $("resume-copy-lines").addEventListener("click", () => copy(asLines(), "行をコピーしました。"));
+})();
+
+// The 照合 section: the 学歴 rows a person states, pasted or typed, checked
+// by the engine against the birth date of the inputs; the explanation found
+// can be put into the inputs. The rows are kept nowhere: not stored, not in
+// the address.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  let request = null; // the inputs', from their last history
+  let shown = null;   // the answer shown and the birth date it is for
+
+  function line(label, text, mark) {
+    const paragraph = Object.assign(document.createElement("p"), { className: mark ?? "" });
+    if (label) paragraph.append(Object.assign(document.createElement("strong"), { textContent: label }), ": ");
+    paragraph.append(text);
+    return paragraph;
+  }
+
+  // As kesvar-cli writes it: the verdict with the simplest explanation and
+  // the equally simple ones, or each row that does not fit and the nearest;
+  // then gaps, duplicates and the lines passed over.
+  function lines(answer) {
+    if (answer.error !== null) return [line("", answer.error, "check-miss")];
+    if (answer.refusal !== null) return [line(answer.verdict, answer.refusal, "check-miss")];
+    const [first, ...others] = answer.explanations;
+    const verdict = answer.fits
+      ? [line(answer.verdict, first.text, "check-fit"), ...others.map((other) => line("または", other.text))]
+      : [...answer.mismatches.map((text) => line(answer.verdict, text, "check-miss")), line("最も近い説明", first.text)];
+    return [...verdict, ...answer.gaps.map((text) => line("空白期間", text)),
+      ...answer.duplicates.map((text) => line("重複", text)), ...answer.skipped.map((text) => line("", text))];
+  }
+
+  function show(answer) {
+    shown = answer && { answer, birth: request.birth };
+    $("check-lines").replaceChildren(...(answer ? lines(answer) : []));
+    $("check-apply").hidden = !answer?.explanations.length;
+    $("check-summary").textContent = answer && answer.error === null ? answer.verdict : "";
+    $("check-status").textContent = "";
+  }
+
+  function run() {
+    if (request) show(Kesvar.check({ birth: request.birth }, $("check-rows").value));
+  }
+
+  // The inputs follow the explanation; said so once the history is the
+  // explanation's, or that some of it has no input on this page.
+  function apply() {
+    const explanation = shown.answer.explanations[0].request;
+    document.dispatchEvent(new CustomEvent("kesvar:apply", { detail: explanation }));
+    const history = (wanted) => Kesvar.calculate({ ...wanted, birth: request.birth, ages: false }).text;
+    $("check-status").textContent = history(request) === history(explanation)
+      ? "説明を入力に反映しました。履歴と履歴書の形はこの説明のものです。"
+      : "この説明にはこのページの入力にない項目があるため、履歴は説明と同じになりません。";
+  }
+
+  // An answer is of the rows and the birth date it was made for.
+  document.addEventListener("kesvar:request", (event) => {
+    request = event.detail;
+    if (shown && shown.birth !== request.birth) show(null);
+  });
+  $("check-rows").addEventListener("input", () => { if (shown) show(null); });
+  $("check-rows").addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      run();
+    }
+  });
+  $("check-run").addEventListener("click", run);
+  $("check-apply").addEventListener("click", apply);
+  // As the other sections: folded on a phone, open on a wide screen.
+  const wide = matchMedia("(min-width: 700px)");
+  const openSection = () => { $("check").open = wide.matches; };
+  openSection();
+  wide.addEventListener("change", () => keepInView(openSection));
 })();

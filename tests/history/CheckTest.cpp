@@ -125,6 +125,7 @@ TEST(StatedRowsTest, ReadsLinesSkippingTheHeadingAndKeepingWhatItCannotRead)
     EXPECT_EQ(rows[1].nStage, STAGE_UNIVERSITY);
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread[0], "職歴なし");
+    EXPECT_EQ(SkippedLineText(unread[0]), "学歴の行として読めないので飛ばしました: 職歴なし");
 }
 
 TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
@@ -472,4 +473,28 @@ TEST(CheckTest, HostileRowsStayWithinTheBoundOfEngineCalls)
     CheckResult result;
     EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_TOO_MANY_ROWS);
     EXPECT_EQ(result.nEngineCalls, 0);
+}
+
+TEST(CheckTest, RowsNoExplanationWasSoughtForSayWhy)
+{
+    FixedToday today(2026, 12, 15);
+    const std::vector<StatedRow> one = Rows({ "2002-3 大学卒業" });
+    const struct
+    {
+        std::vector<StatedRow> rows;
+        const char* pszRefusal;
+    } cases[] = {
+        { {}, "照合する行がありません" },
+        { std::vector<StatedRow>(CHECK_MAX_ROWS + 1, one.front()), "行が多すぎます（64行まで）" },
+        { one, "" },
+    };
+    for (const auto& c : cases) {
+        CHistoryData history;
+        CheckResult result;
+        CheckStatedRows(Birth(1980, 1, 1), c.rows, history, result);
+        EXPECT_EQ(CheckRefusal(result), c.pszRefusal);
+        if (*c.pszRefusal) {
+            EXPECT_EQ(Text(c.rows, result), std::string("不一致: ") + c.pszRefusal + "\n");
+        }
+    }
 }

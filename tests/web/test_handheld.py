@@ -236,7 +236,7 @@ class HandheldTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         nodes = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         expected = ["Kesvar 学歴計算", "履歴", "浪人・留年・休学", "修業年限", "進学・編入", "飛び級・秋季入学など",
-                    "履歴書の形", "名簿の一括計算", "年号変換 Dorvanta"]
+                    "履歴書の形", "照合", "名簿の一括計算", "年号変換 Dorvanta"]
         headings = [n["name"]["value"] for n in nodes if n.get("role", {}).get("value") == "heading"]
         self.assertEqual(sorted(headings), sorted(expected))
         self.assertEqual(self.js("return [...document.querySelectorAll('h1, h2')].map((h) => h.textContent)"),
