@@ -212,7 +212,9 @@ void CResultWriter::AppendJson(long long nRow, const CopiedColumns& copied, cons
     m_strJson += "},\"lines\":[";
     if (pResult) {
         bool bFirst = true;
-        for (const HistoryLine& line : pResult->lines) {
+        const size_t nFirst = m_style.bLastLineOnly && !pResult->lines.empty() ? pResult->lines.size() - 1 : 0;
+        for (size_t i = nFirst; i < pResult->lines.size(); ++i) {
+            const HistoryLine& line = pResult->lines[i];
             m_strJson += bFirst ? "{\"text\":" : ",{\"text\":";
             bFirst = false;
             m_strLine.clear();

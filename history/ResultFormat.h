@@ -30,6 +30,9 @@ struct OutputStyle
     TextEncoding encoding = TextEncoding::Utf8;
     // Ends the lines of the text format; CSV always uses CR LF, JSON Lines LF.
     const char* pszNewline = "\n";
+    // JSON Lines with each person's last history line only: a table of
+    // persons that opens one at a time needs no more.
+    bool bLastLineOnly = false;
 };
 
 // The columns after the copied ones.

@@ -28,7 +28,9 @@ for config in "$@"; do
                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x64.cmake") ;;
         win32)  args=(-DCMAKE_BUILD_TYPE=Release
                       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86.cmake") ;;
-        web)    args=(-DCMAKE_BUILD_TYPE=MinSizeRel) ;;
+        # For speed rather than size: whole sheets run through the page's
+        # engine, and -Os leaves the string code out of line, at twice the time.
+        web)    args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
         fuzz)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESVAR_FUZZ=ON
                       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
         *) echo "build.sh: unknown build '$config'" >&2; exit 2 ;;

@@ -91,7 +91,9 @@ bool PrepareSheet(BatchSettings& batch, HistoryRequest& request, CString& strErr
 }
 
 // What kesvar-cli says before any row: which column feeds which input,
-// made-up column names, and what stands in for a missing final level.
+// made-up column names, and what stands in for a missing final level. And
+// the header as the sheet has it beside the names of the persons' columns,
+// so that a person can be run again as a sheet of one row.
 class CPageLayout : public CLayoutListener
 {
 public:
@@ -101,12 +103,21 @@ public:
         for (const CString& strLine : { layout.ColumnLine(), layout.MadeUpNote(), layout.DefaultNote(m_base) })
             if (!strLine.IsEmpty())
                 m_lines.push_back(strLine);
+        const CopiedColumns& copied = layout.Copied();
+        for (size_t i = 0; i < copied.positions.size(); ++i) {
+            m_header.push_back(layout.Columns()[copied.positions[i]].strName);
+            m_names.push_back(copied.names[i].c_str());
+        }
     }
     const std::vector<CString>& Lines() const { return m_lines; }
+    const std::vector<CString>& Header() const { return m_header; }
+    const std::vector<CString>& Names() const { return m_names; }
 
 private:
-    HistoryRequest m_base;
+    const HistoryRequest& m_base; // the command line's values, read once they are checked
     std::vector<CString> m_lines;
+    std::vector<CString> m_header;
+    std::vector<CString> m_names;
 };
 
 void StringArray(JsonText& json, const std::vector<CString>& texts)
@@ -117,8 +128,7 @@ void StringArray(JsonText& json, const std::vector<CString>& texts)
     json.EndArray();
 }
 
-std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& counts,
-                        const std::vector<CString>& mapping)
+std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& counts, const CPageLayout& layout)
 {
     const bool bDone = strError.IsEmpty() && nBatch == BATCH_DONE;
     JsonText json;
@@ -132,7 +142,11 @@ std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& 
     json.Key("errors").Number(counts.nErrors);
     json.Key("summary").String(bDone ? SheetSummary(counts) : CString());
     json.Key("mapping");
-    StringArray(json, mapping);
+    StringArray(json, layout.Lines());
+    json.Key("header");
+    StringArray(json, layout.Header());
+    json.Key("names");
+    StringArray(json, layout.Names());
     // The rows themselves are the table's: only the rows passed over are said.
     json.Key("skipped").String(bDone ? SheetTitleRows(counts) : CString());
     json.EndObject();
@@ -144,36 +158,38 @@ std::string SheetAnswer(int nBatch, const CString& strError, const BatchCounts& 
 extern "C" {
 
 // Runs the sheet the page hands out. nFormat: 0 the history's CSV, 1 JSON
-// Lines, 2 the résumé rows' CSV, 3 the résumé rows as text; nEncoding of the
+// Lines, 2 the résumé rows' CSV, 3 the résumé rows as text, 4 JSON Lines with
+// each person's last history line only, for the table; nEncoding of the
 // output: 0 UTF-8, 1 Shift-JIS; pArgs: kesvar-cli's options for every row
 // (--today, --calendar …), NUL-separated. Answers what came of it as JSON:
 // { done, error, read, persons, lines, errors, summary, mapping: [lines
-// said before any row], skipped: the rows above the header }.
+// said before any row], header: [the columns' headers as the sheet has them],
+// names: [the same columns' names in the output], skipped: the rows above
+// the header }.
 EMSCRIPTEN_KEEPALIVE const char* KesvarSheet(int nFormat, int nEncoding, const char* pArgs, int nLength)
 {
     BatchSettings batch;
     batch.base.birth.strName = "--birth"; // named even when missing
-    batch.style.format = FORMATS[nFormat >= 0 && nFormat < 4 ? nFormat : 0];
+    batch.style.format = nFormat == 4 ? OutputFormat::Jsonl : FORMATS[nFormat >= 0 && nFormat < 4 ? nFormat : 0];
+    batch.style.bLastLineOnly = nFormat == 4;
     batch.style.encoding = nEncoding == 1 ? TextEncoding::Cp932 : TextEncoding::Utf8;
     CString strError;
     BatchCounts counts;
     int nBatch = BATCH_DONE;
     HistoryRequest base;
-    std::vector<CString> mapping;
+    CPageLayout layout(base);
     if (ReadSheetOptions(pArgs, nLength, batch.base, strError) && PrepareSheet(batch, base, strError)) {
         CPageSource source;
         CPageSink sink;
         CPageProgress progress;
-        CPageLayout layout(base);
         batch.pListener = &layout;
         CString strProblem;
         nBatch = RunBatch(source, batch, sink, &progress, counts, strProblem);
         strError = nBatch == BATCH_READ_FAILED ? CString("ファイルを読めません")
             : nBatch == BATCH_WRITE_FAILED     ? CString("中止しました")
                                                : SheetProblemText(nBatch, strProblem);
-        mapping = layout.Lines();
     }
-    g_strSheetAnswer = SheetAnswer(nBatch, strError, counts, mapping);
+    g_strSheetAnswer = SheetAnswer(nBatch, strError, counts, layout);
     return g_strSheetAnswer.c_str();
 }
 

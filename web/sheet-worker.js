@@ -7,7 +7,7 @@
 // between runs but the engine and the CSV of the workbook sheet last read.
 const engineReady = KesvarEngine().ready;
 const encoder = new TextEncoder();
-const SHEET_FORMATS = { csv: 0, jsonl: 1, "resume-csv": 2, resume: 3 };
+const SHEET_FORMATS = { csv: 0, jsonl: 1, "resume-csv": 2, resume: 3, table: 4 };
 // Persons the page may show in its table and open, in order and among the errors.
 const SHOWN = 1000;
 
@@ -116,8 +116,8 @@ function progressTo(size) {
   };
 }
 
-// The table: every person's line in brief; the first persons and errors whole,
-// for the page to open. Sent in batches as they come.
+// The table: every person's last history line or error; the first persons
+// and errors are sent, in batches as they come, for the page to show and open.
 async function table(request) {
   let batch = [];
   let errors = 0;
@@ -132,7 +132,7 @@ async function table(request) {
     if (batch.length >= 200) send();
   };
   const source = await sheetSource(request);
-  const answer = await runSheet({ ...request, source, format: "jsonl", encoding: "utf-8" }, jsonLines(want, take),
+  const answer = await runSheet({ ...request, source, format: "table", encoding: "utf-8" }, jsonLines(want, take),
     progressTo(source.size));
   send();
   postMessage({ type: "done", answer });
@@ -148,18 +148,22 @@ async function output(request) {
 
 const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
 
-// One person's résumé rows: the person's columns as a sheet of one row,
-// through the same run in the résumé form's text.
-async function resumeRows(request) {
-  const names = Object.keys(request.columns);
-  const sheet = `${names.map(field).join(",")}\r\n${names.map((name) => field(request.columns[name])).join(",")}\r\n`;
-  let text = "";
-  const decoder = new TextDecoder();
-  await runSheet({ source: encoder.encode(sheet), format: "resume", encoding: "utf-8", args: request.args },
-    (bytes) => { text += decoder.decode(bytes, { stream: true }); }, () => {});
+// One person opened: the person's cells under the sheet's own header, a
+// sheet of one row through the same run, for the whole history and the
+// résumé form's rows.
+async function person(request) {
+  const sheet = encoder.encode(`${request.header.map(field).join(",")}\r\n${request.values.map(field).join(",")}\r\n`);
+  const run = async (format) => {
+    let text = "";
+    const decoder = new TextDecoder();
+    await runSheet({ source: sheet, format, encoding: "utf-8", args: request.args },
+      (bytes) => { text += decoder.decode(bytes, { stream: true }); }, () => {});
+    return text;
+  };
+  const { lines, present_age: presentAge } = JSON.parse(await run("jsonl"));
   // After the person's heading line, a row a line, its fields apart by tabs.
-  const rows = text.split("\n").slice(1).filter(Boolean).map((line) => line.split("\t"));
-  postMessage({ type: "resume", rows });
+  const rows = (await run("resume")).split("\n").slice(1).filter(Boolean).map((line) => line.split("\t"));
+  postMessage({ type: "person", history: [...lines.map((line) => line.text), presentAge ?? ""].join("\n"), rows });
 }
 
 // A workbook's sheets by name.
@@ -167,7 +171,7 @@ async function sheets({ source }) {
   postMessage({ type: "sheets", sheets: await Workbook.names(source) });
 }
 
-const TASKS = { sheets, table, output, resumeRows };
+const TASKS = { sheets, table, output, person };
 onmessage = (event) => {
   TASKS[event.data.task](event.data).catch((error) => postMessage({ type: "failed", message: String(error) }));
 };

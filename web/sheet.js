@@ -12,6 +12,7 @@
   let fileName = "";
   let persons = [];
   let columns = [];
+  let layout = { header: [], names: [] }; // of the sheet read, to run one person again
   let running = null; // what to do with the worker's messages of the task under way
 
   // The worker starts from the engine's and its own script as inlined in
@@ -116,6 +117,7 @@
     $("sheet-mapping").textContent = answer.mapping.join("\n");
     $("sheet-mapping").hidden = answer.mapping.length === 0;
     $("sheet-counts").textContent = [answer.summary, answer.skipped].filter(Boolean).join("。");
+    layout = { header: answer.header, names: answer.names };
     $("sheet-more").hidden = answer.read <= 1000 && answer.errors <= 1000;
     showTable();
   }
@@ -204,15 +206,17 @@
     $("sheet-person").hidden = false;
     $("sheet-person-title").textContent = `${person.row}行目 ${person.columns[columns[0]] ?? ""}`;
     $("sheet-history").hidden = person.error !== null;
-    $("sheet-history").textContent = [...person.lines.map((line) => line.text), person.present_age ?? ""].join("\n");
+    $("sheet-history").textContent = "";
     $("sheet-person-error").hidden = person.error === null;
     $("sheet-person-error").textContent = person.error ?? "";
     $("sheet-resume-rows").replaceChildren();
     $("sheet-person").scrollIntoView({ block: "nearest" });
     $("sheet-person-title").focus();
     if (person.error !== null) return;
-    runTask({ task: "resumeRows", columns: person.columns }, (message) => {
+    const values = layout.names.map((name) => person.columns[name] ?? "");
+    runTask({ task: "person", header: layout.header, values }, (message) => {
       running = null;
+      $("sheet-history").textContent = message.history ?? "";
       $("sheet-resume-rows").replaceChildren(...(message.rows ?? []).map((fields) => {
         const row = document.createElement("tr");
         row.append(...fields.map((text) => cell("td", text)));

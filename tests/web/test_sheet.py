@@ -224,6 +224,21 @@ class SheetTest(unittest.TestCase):
         self.assertIn(["1995", "4", "東京都立○○高等学校　入学"], rows)
         self.assertEqual(rows[-1], ["2003", "3", "○○大学 経済学部, 経済学科　卒業"])
 
+    def test_a_person_opens_under_the_sheets_own_header(self):
+        # 学歴 is written out as 学歴(入力); the person is run again under
+        # the header as the sheet has it, its title row and wrapped cell too.
+        sheet = "社員名簿,,\r\n氏名,生年月日,\"最終\n学歴\"\r\n山田,1980-01-01,高卒\r\n"
+        self.choose(self.write_sheet("学歴.csv", sheet.encode()))
+        self.assertEqual(self.table()[0][-1], "西暦 1998年(平成 10年) 3月　高校卒業")
+        self.driver.find_element(By.CSS_SELECTOR, "#sheet-rows tr:first-child button").click()
+        WebDriverWait(self.driver, 20).until(lambda d: self.js(
+            "return document.querySelectorAll('#sheet-resume-rows tr').length"))
+        history = self.element("sheet-history").text.split("\n")
+        self.assertEqual(history[-2], "西暦 1998年(平成 10年) 3月　高校卒業")
+        rows = self.js("""return [...document.querySelectorAll('#sheet-resume-rows tr')]
+            .map((row) => [...row.children].map((cell) => cell.textContent));""")
+        self.assertEqual(rows[-1], ["1998", "3", "高等学校　卒業"])
+
     @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
     def test_workbooks_give_kesvar_clis_bytes_for_the_same_rows(self):
         # A workbook made by a spreadsheet program, and one of inline strings,
