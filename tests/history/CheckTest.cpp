@@ -168,6 +168,13 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
           { "高専から大学3年次へ編入" } },
         { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学2年次編入学", "2003-3 大学卒業" },
           { "高専から大学2年次へ編入" } },
+        // A broadcast course shorter than the years a transfer skips stays
+        // half a year; a 休学 first makes up the difference.
+        { { "2000-4 大学2年次編入学", "2000-9 大学卒業" }, { "短大から大学2年次へ編入、大学は1年制(放送)" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学2年次編入学", "2001-3 大学卒業" },
+          { "短大から大学2年次へ編入、大学は1年制(放送)、大学休学12か月" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-10 大学2年次編入学", "2001-9 大学卒業" },
+          { "高専から大学2年次へ編入、大学は1年制(放送)、大学は秋季入学、大学休学12か月" } },
         { { "1998-4 専門学校入学", "2000-3 専門学校卒業", "2000-4 大学入学" }, { "専門学校から大学へ進学" } },
         { { "1995-4 高専入学", "2002-3 高専卒業", "2002-4 大学院入学" },
           { "高専専攻科から大学院へ進学、高校・高専は7年制(高専+専攻科)" } },
@@ -231,13 +238,6 @@ public:
             if (n >= FIRST_LEAVE_STAGE && Pick(0, 7) == 0)
                 request.nLeaveMonths[n - 1] = Pick(1, 24);
         }
-        // A transfer into year 2 or 3 of a broadcast course of a year or less
-        // means nothing; the engine keeps such a stay at half a year, which
-        // no count can lengthen again.
-        const bool bBroadcast = request.nUniversityCourse >= 3;
-        const bool bTransfer = request.nPath == 1 || request.nPath == 2 || request.nPath == 4 || request.nPath == 5;
-        if (bBroadcast && bTransfer)
-            request.nPath = 0;
         for (BOOL& bOption : request.bOptions)
             bOption = Pick(0, 7) == 0;
         return request;
@@ -337,6 +337,44 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
         ++nChecked;
     }
     EXPECT_GT(nChecked, 2500);
+}
+
+// Where the random requests seldom go: a transfer into every university
+// course, broadcast ones too, with 休学 and 留年 there.
+TEST(CheckTest, TransfersWithLeaveAreExplainedByRequestsThatReproduceThem)
+{
+    FixedToday today(2026, 12, 15);
+    CHistoryData history;
+    const int transferPaths[] = { 1, 2, 4, 5 };
+    for (int nPath : transferPaths)
+        for (int nCourse = 0; nCourse < UNIVERSITY_COURSE_COUNT; ++nCourse)
+            for (int nLeave = 0; nLeave <= 36; nLeave += 6)
+                for (int nVariant = 0; nVariant < 8; ++nVariant) {
+                    HistoryRequest request = Birth(1980, 1, 1);
+                    request.nPath = nPath;
+                    request.nHighSchoolCourse = nPath <= 2 ? 2 : DEFAULT_HIGH_SCHOOL_COURSE;
+                    request.nUniversityCourse = nCourse;
+                    request.nLeaveMonths[STAGE_UNIVERSITY - 1] = nLeave + (nVariant & 1);
+                    request.nRepeatYears[STAGE_UNIVERSITY - 1] = (nVariant >> 1) & 1;
+                    request.bOptions[OPTION_UNIVERSITY_AUTUMN] = (nVariant >> 2) & 1;
+                    CalculationResult calculation;
+                    ASSERT_TRUE(Calculate(request, history, calculation));
+                    std::vector<StatedRow> rows;
+                    for (const HistoryLine& line : calculation.lines) {
+                        char szText[160];
+                        std::snprintf(szText, sizeof szText, "%d-%d %s", line.nYear, line.nMonth,
+                                      line.strEvent.GetString());
+                        StatedRow row;
+                        if (line.nStage >= STAGE_HIGH_SCHOOL && ReadStatedRow(szText, row))
+                            rows.push_back(row);
+                    }
+                    CheckResult result;
+                    const std::string strCase = ExplanationOptions(request).GetString();
+                    EXPECT_EQ(CheckStatedRows(request, rows, history, result), CHECK_FITS)
+                        << strCase << "\n" << Text(rows, result);
+                    ExpectReproduced(result, rows, strCase);
+                    EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+                }
 }
 
 TEST(CheckTest, ARowMovedIsNamedOrReproduced)
@@ -473,3 +511,4 @@ TEST(CheckTest, HostileRowsStayWithinTheBoundOfEngineCalls)
     EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_TOO_MANY_ROWS);
     EXPECT_EQ(result.nEngineCalls, 0);
 }
+
