@@ -907,6 +907,42 @@ bool SameRequest(const HistoryRequest& a, const HistoryRequest& b)
 // ---------------------------------------------------------------------------
 // The whole check.
 
+bool IsLeaving(int nEvent)
+{
+    return nEvent == EVENT_GRADUATION || nEvent == EVENT_DROPOUT || nEvent == EVENT_STRUCK_OFF;
+}
+
+bool IsEntry(int nEvent)
+{
+    return nEvent == EVENT_ENTRY || nEvent == EVENT_TRANSFER_ENTRY;
+}
+
+// The longest a school lasts after the entry row with no 留年 or 休学: its
+// longest course (of 高校 or 高専 where a row names which), at the
+// university with the half-year option and less the years a transfer skips,
+// at the doctoral course the direct one of four years.
+int LongestCourseMonths(const StatedRow& entry, const StatedRow& leaving)
+{
+    switch (entry.nStage) {
+    case STAGE_ELEMENTARY: return 72;
+    case STAGE_JUNIOR_HIGH: return 36;
+    case STAGE_HIGH_SCHOOL: {
+        const bool bHighSchool =
+            entry.nSchool == STATED_SCHOOL_HIGH_SCHOOL || leaving.nSchool == STATED_SCHOOL_HIGH_SCHOOL;
+        return HIGH_SCHOOL_COURSE_MONTHS[bHighSchool ? 1 : HIGH_SCHOOL_COURSE_COUNT - 1];
+    }
+    case STAGE_JUNIOR_COLLEGE: return 24;
+    case STAGE_VOCATIONAL: return VOCATIONAL_COURSE_MONTHS[VOCATIONAL_COURSE_COUNT - 1];
+    case STAGE_UNIVERSITY: {
+        const int nSkipped = entry.nEvent == EVENT_TRANSFER_ENTRY ? std::max(entry.nTransferYear, 2) - 1 : 0;
+        return *std::max_element(UNIVERSITY_COURSE_MONTHS, UNIVERSITY_COURSE_MONTHS + UNIVERSITY_COURSE_COUNT)
+            + kTermMonths - kYearMonths * nSkipped;
+    }
+    case STAGE_MASTER: return 24;
+    default: return 48;
+    }
+}
+
 class CCheck
 {
 public:
@@ -925,6 +961,7 @@ private:
     void AddAlternatives(const Candidate& best);
     void NoteLeaves();
     void NoteMismatches();
+    bool NeedsTimeInSchool(const StatedRow& row, const HistoryLine& line) const;
     void FindGaps();
 
     const HistoryRequest& m_birth;
@@ -1081,19 +1118,33 @@ void CCheck::NoteMismatches()
             mismatch.bOnPath = true;
             mismatch.nYear = pLine->nYear;
             mismatch.nMonth = pLine->nMonth;
+            mismatch.bTimeInSchool = NeedsTimeInSchool(row, *pLine);
         }
         m_result.mismatches.push_back(mismatch);
     }
 }
 
-bool IsLeaving(int nEvent)
+// Whether a graduation row that the nearest history has earlier, by whole
+// terms, lies further after the entry into its school (a row the nearest
+// history has too) than any course of the school lasts: then only time spent
+// there reaches it, a 留年 or a 休学, and no other input.
+bool CCheck::NeedsTimeInSchool(const StatedRow& row, const HistoryLine& line) const
 {
-    return nEvent == EVENT_GRADUATION || nEvent == EVENT_DROPOUT || nEvent == EVENT_STRUCK_OFF;
-}
-
-bool IsEntry(int nEvent)
-{
-    return nEvent == EVENT_ENTRY || nEvent == EVENT_TRANSFER_ENTRY;
+    const int nTerm = row.nStage >= STAGE_UNIVERSITY ? kTermMonths : kYearMonths;
+    const int nOff = MonthsOff(row, line);
+    if (row.nEvent != EVENT_GRADUATION || nOff <= 0 || nOff % nTerm != 0)
+        return false;
+    for (size_t nRow : m_checked) {
+        const StatedRow& entry = m_rows[nRow];
+        if (entry.nStage != row.nStage || !IsEntry(entry.nEvent) || !Reproduces(entry, m_bestLines, m_bestShape))
+            continue;
+        const HistoryLine& entryLine = *LineOfKind(entry, m_bestLines, m_bestShape);
+        const int nMonths =
+            MonthNumber(line.nYear, line.nMonth) + nOff - MonthNumber(entryLine.nYear, entryLine.nMonth) + 1;
+        if (nMonths > LongestCourseMonths(entry, row))
+            return true;
+    }
+    return false;
 }
 
 void CCheck::FindGaps()
@@ -1140,8 +1191,9 @@ CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mi
     const int nOff = row.nMonth > 0 && mismatch.nMonth > 0
         ? MonthNumber(row.nYear, row.nMonth) - MonthNumber(mismatch.nYear, mismatch.nMonth)
         : (row.nYear - mismatch.nYear) * kYearMonths;
+    const LPCSTR pszWhy = mismatch.bTimeInSchool ? "、留年・休学の記載がなければ説明できません" : "";
     return StatedRowLabel(row) + ": 計算では" + DateText(mismatch.nYear, mismatch.nMonth) + "（"
-        + MonthsText(std::abs(nOff)) + "の差）";
+        + MonthsText(std::abs(nOff)) + "の差" + pszWhy + "）";
 }
 
 CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap)

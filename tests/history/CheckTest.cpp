@@ -35,21 +35,30 @@ std::vector<StatedRow> Rows(const std::vector<std::string>& texts)
     return rows;
 }
 
-// Whether the request's history holds the row, by its records.
+// Whether the lines hold the row, by their records, and by their words
+// where the row names more: a transfer's year (大学3年編入), 高校 or 高専.
+bool LinesHave(const std::vector<HistoryLine>& lines, const StatedRow& row)
+{
+    for (const HistoryLine& line : lines) {
+        const std::string strEvent = line.strEvent.GetString();
+        const bool bEvent = line.nEvent == row.nEvent
+            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
+        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
+        const bool bTransferYear = row.nTransferYear == 0
+            || strEvent.find(std::to_string(row.nTransferYear) + "年編入") != std::string::npos;
+        const bool bSchool = row.nSchool == STATED_SCHOOL_ANY
+            || (row.nSchool == STATED_SCHOOL_HIGH_SCHOOL) == (strEvent.rfind("高校", 0) == 0);
+        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth && bTransferYear && bSchool)
+            return true;
+    }
+    return false;
+}
+
 bool HistoryHas(const HistoryRequest& request, const StatedRow& row)
 {
     CHistoryData history;
     CalculationResult result;
-    if (!Calculate(request, history, result))
-        return false;
-    for (const HistoryLine& line : result.lines) {
-        const bool bEvent = line.nEvent == row.nEvent
-            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
-        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
-        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth)
-            return true;
-    }
-    return false;
+    return Calculate(request, history, result) && LinesHave(result.lines, row);
 }
 
 void ExpectReproduced(const CheckResult& result, const std::vector<StatedRow>& rows, const std::string& strCase)
@@ -66,6 +75,56 @@ std::string Text(const std::vector<StatedRow>& rows, const CheckResult& result)
     std::string strOut;
     AppendCheckText(rows, result, "\n", strOut);
     return strOut;
+}
+
+// A row said to need a 留年 or 休学 at its school: the nearest request with
+// that much more time there has it, and without any such time no course,
+// half-year term, path or direct doctoral course puts it that far after an
+// entry row of the school the nearest request has.
+void ExpectOnlyTimeInSchoolReaches(const CheckResult& result, const std::vector<StatedRow>& rows,
+                                   const CheckMismatch& mismatch, const std::string& strCase)
+{
+    const StatedRow& row = rows[mismatch.nRow];
+    const int nStage = row.nStage;
+    const HistoryRequest& nearest = result.explanations.front().request;
+    const int nOff = row.nMonth > 0 && mismatch.nMonth > 0
+        ? (row.nYear - mismatch.nYear) * 12 + row.nMonth - mismatch.nMonth
+        : (row.nYear - mismatch.nYear) * 12;
+    HistoryRequest longer = nearest;
+    if (nOff % 12 == 0)
+        longer.nRepeatYears[nStage - 1] += nOff / 12;
+    else
+        longer.nLeaveMonths[nStage - 1] += nOff;
+    EXPECT_TRUE(HistoryHas(longer, row)) << strCase;
+
+    std::vector<StatedRow> entries;
+    for (const StatedRow& entry : rows)
+        if (entry.nStage == nStage && (entry.nEvent == EVENT_ENTRY || entry.nEvent == EVENT_TRANSFER_ENTRY)
+            && HistoryHas(nearest, entry))
+            entries.push_back(entry);
+    ASSERT_FALSE(entries.empty()) << strCase;
+    HistoryRequest plain = nearest;
+    plain.nRepeatYears[nStage - 1] = 0;
+    plain.nLeaveMonths[nStage - 1] = 0;
+    CHistoryData history;
+    for (int nCourses = 0; nCourses < HIGH_SCHOOL_COURSE_COUNT * VOCATIONAL_COURSE_COUNT * UNIVERSITY_COURSE_COUNT;
+         ++nCourses)
+        for (int nPath = 0; nPath < PATH_COUNT; ++nPath)
+            for (int nOptions = 0; nOptions < 4; ++nOptions) {
+                HistoryRequest variant = plain;
+                variant.nHighSchoolCourse = nCourses % HIGH_SCHOOL_COURSE_COUNT;
+                variant.nVocationalCourse = nCourses / HIGH_SCHOOL_COURSE_COUNT % VOCATIONAL_COURSE_COUNT;
+                variant.nUniversityCourse = nCourses / HIGH_SCHOOL_COURSE_COUNT / VOCATIONAL_COURSE_COUNT;
+                variant.nPath = nPath;
+                variant.bOptions[OPTION_UNIVERSITY_HALF_YEAR] = nOptions & 1;
+                variant.bOptions[OPTION_DOCTOR_DIRECT] = nOptions >> 1;
+                CalculationResult calculation;
+                if (!Calculate(variant, history, calculation) || !LinesHave(calculation.lines, row))
+                    continue;
+                for (const StatedRow& entry : entries)
+                    EXPECT_FALSE(LinesHave(calculation.lines, entry))
+                        << strCase << ": " << ExplanationOptions(variant).GetString();
+            }
 }
 
 } // namespace
@@ -403,6 +462,10 @@ TEST(CheckTest, ARowMovedIsNamedOrReproduced)
             && HistoryHas(result.explanations.front().request, rows[nMoved]);
         EXPECT_TRUE(bNamed || bKept) << "run " << nRun << ", moved " << StatedRowLabel(rows[nMoved]).GetString() << "\n"
                             << Describe(request, rows, result);
+        for (const CheckMismatch& mismatch : result.mismatches)
+            if (mismatch.bTimeInSchool)
+                ExpectOnlyTimeInSchoolReaches(result, rows, mismatch,
+                                              "run " + std::to_string(nRun) + "\n" + Describe(request, rows, result));
     }
 }
 
@@ -452,6 +515,28 @@ TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
         // No path has both; the later school is the final one.
         { { "2001-3 高校卒業", "2003-3 短大卒業", "2003-3 専門学校卒業" },
           { "不一致: 2003年3月 短大卒業: この行に当たる学歴がどの説明にもありません" } },
+        // Later after the school's entry than any of its courses lasts: only
+        // a 留年 or 休学 there would explain it, by whole terms.
+        { { "2001-3 高校卒業", "2001-4 短大入学", "2004-3 短大卒業", "2003-4 大学3年次編入学", "2005-3 大学卒業" },
+          { "不一致: 2004年3月 短大卒業: 計算では2003年3月（1年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1995-4 中学校入学", "1999-3 中学校卒業", "1998-4 高校入学", "2001-3 高校卒業" },
+          { "不一致: 1999年3月 中学校卒業: 計算では1998年3月（1年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1998-4 高校入学", "2003-3 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2003年3月 高校卒業: 計算では2001年3月（2年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1998-4 高校入学", "2002-3 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2002年3月 高校卒業: 計算では2001年3月（1年の差）" } }, // 4年制(夜間、通信)
+        { { "1998-4 高校入学", "2003-6 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2003年6月 高校卒業: 計算では2001年3月（2年3か月の差）" } },
+        { { "1998-4 高専入学", "2005-3 高専卒業", "2003-4 大学3年次編入学", "2005-3 大学卒業" },
+          { "不一致: 2005年3月 高専卒業: 計算では2003年3月（2年の差）" } }, // 7年制(高専+専攻科)
+        { { "2001-4 大学入学", "2008-9 大学卒業", "2005-4 大学院入学", "2007-3 大学院修士修了" },
+          { "不一致: 2008年9月 大学卒業: 計算では2004年9月（4年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "2001-4 大学入学", "2007-9 大学卒業", "2005-4 大学院入学", "2007-3 大学院修士修了" },
+          { "不一致: 2007年9月 大学卒業: 計算では2004年9月（3年の差）" } }, // 6年制, half a year more
+        { { "2001-4 大学3年次編入学", "2006-3 大学卒業", "2003-4 大学院入学", "2005-3 大学院修士修了" },
+          { "不一致: 2006年3月 大学卒業: 計算では2003年3月（3年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "2001-4 大学3年次編入学", "2005-3 大学卒業", "2003-4 大学院入学", "2005-3 大学院修士修了" },
+          { "不一致: 2005年3月 大学卒業: 計算では2003年3月（2年の差）" } },
     };
     for (const auto& c : cases) {
         const std::vector<StatedRow> rows = Rows(c.rows);
