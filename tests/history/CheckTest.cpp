@@ -547,6 +547,9 @@ TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
         for (const std::string& strLine : c.lines)
             EXPECT_NE(strText.find(strLine + "\n"), std::string::npos) << strText;
         EXPECT_NE(strText.find("最も近い説明: "), std::string::npos) << strText;
+        for (const CheckMismatch& mismatch : result.mismatches)
+            if (mismatch.bTimeInSchool)
+                ExpectOnlyTimeInSchoolReaches(result, rows, mismatch, strText);
     }
 }
 
@@ -596,4 +599,3 @@ TEST(CheckTest, HostileRowsStayWithinTheBoundOfEngineCalls)
     EXPECT_EQ(CheckStatedRows(Birth(1980, 1, 1), rows, history, result), CHECK_TOO_MANY_ROWS);
     EXPECT_EQ(result.nEngineCalls, 0);
 }
-
