@@ -4,22 +4,28 @@
 #include "Check.h"
 #include "CheckSheet.h"
 #include "Cli.h"
+#include "Csv.h"
 #include "TextCodec.h"
 
 namespace {
 
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
-
+// The file's text in code page 932, read as a sheet is: UTF-16 after its
+// byte-order mark, UTF-8 after its own, otherwise UTF-8 or Shift-JIS as the
+// text reads best.
 bool ReadAll(CByteSource& source, std::string& strText)
 {
+    CTextSource text(source);
     char buffer[65536];
-    for (long long nRead; (nRead = source.Read(buffer, sizeof buffer)) != 0;) {
+    for (long long nRead; (nRead = text.Read(buffer, sizeof buffer)) != 0;) {
         if (nRead < 0)
             return false;
         strText.append(buffer, static_cast<size_t>(nRead));
     }
-    if (strText.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0)
-        strText.erase(0, sizeof kUtf8Mark - 1);
+    const size_t nMark = sizeof UTF8_BOM - 1;
+    const bool bMark = strText.compare(0, nMark, UTF8_BOM) == 0;
+    strText.erase(0, bMark ? nMark : 0);
+    const TextEncoding encoding = bMark ? TextEncoding::Utf8 : TextCodec::GuessEncoding(strText.data(), strText.size());
+    strText = TextCodec::Convert(encoding, TextEncoding::Cp932, strText);
     return true;
 }
 
@@ -71,7 +77,7 @@ bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
         return false;
     }
     std::vector<CString> unread;
-    ReadStatedRows(ArgumentText(strText), rows, unread);
+    ReadStatedRows(strText.c_str(), rows, unread);
     for (const CString& strLine : unread)
         Fail(CLI_DONE, SkippedLineText(strLine));
     return true;

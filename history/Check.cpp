@@ -25,6 +25,7 @@ enum { POINT_ENTRY, POINT_UPPER_SECONDARY, POINT_EXIT, POINT_KINDS };
 const int kPlainHighSchoolMonths = 36;
 const int kPlainTechnicalCollegeMonths = 60;
 const int kTermMonths = 6;   // an autumn entry, a half year
+const int kShortestStayMonths = 6; // the engine's, where a transfer leaves no course
 const int kYearMonths = 12;
 const int kMaxLeaveYear = 8; // the outcome lists' last year
 const int kMaxCount = 99;
@@ -49,8 +50,8 @@ struct Shape
     bool bHalfYear = false;
     bool bGraduateAutumn = false;
     bool bDirectDoctor = false;
-    bool bHalfLeave[STAGE_COUNT] = {}; // 6 months of 休学, at 大学 and later
-    int nFirstLeaveYear = 1;           // of a final stage left early
+    int nLeaveMonths[STAGE_COUNT] = {}; // 休学 that moves an end by half a year, at 大学 and later
+    int nFirstLeaveYear = 1;            // of a final stage left early
 };
 
 enum { SLOT_RETAKE, SLOT_REPEAT, SLOT_LEAVE_YEAR, SLOT_LATE_LEAVE_YEAR, SLOT_SHORTEN, SLOT_COURSE };
@@ -219,7 +220,7 @@ HistoryRequest MakeRequest(const HistoryRequest& birth, const Shape& shape, cons
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         request.nRetakeYears[n - 1] = counts.nRetake[n - 1];
         request.nRepeatYears[n - 1] = counts.nRepeat[n - 1];
-        request.nLeaveMonths[n - 1] = shape.bHalfLeave[n - 1] ? kTermMonths : 0;
+        request.nLeaveMonths[n - 1] = shape.nLeaveMonths[n - 1];
         if (counts.bShorten[n - 1])
             request.bOptions[ShortenOption(n)] = TRUE;
     }
@@ -239,8 +240,8 @@ int ShapeCost(const Shape& shape)
     nCost += std::abs(UNIVERSITY_COURSE_MONTHS[shape.nUniversityCourse]
                       - UNIVERSITY_COURSE_MONTHS[DEFAULT_UNIVERSITY_COURSE]);
     nCost += kTermMonths * (shape.bAutumn + shape.bHalfYear + shape.bGraduateAutumn);
-    for (bool bHalf : shape.bHalfLeave)
-        nCost += bHalf ? kTermMonths : 0;
+    for (int nMonths : shape.nLeaveMonths)
+        nCost += nMonths;
     // A graduate school or technical college the rows do not name costs a
     // month, so that the schools they name win a tie.
     const bool bUnnamedCollege = IsTechnicalCollegeCourse(shape.nHighSchoolCourse)
@@ -440,7 +441,7 @@ std::vector<int> UniversityChoices(const RowFacts& facts)
 }
 
 // The terms of the university: whether it began in autumn, and what moved
-// its end by half a year (none, the half-year option, half a year of 休学),
+// its end by half a year (none, the half-year option, a 休学: HalfTermLeave),
 // from the months the rows name. Unnamed months stay on the plain term.
 struct Term
 {
@@ -453,22 +454,41 @@ bool IsAutumn(int nMonth)
     return nMonth >= 7; // an October entry, a September leaving
 }
 
+// The months of the university's course a transfer into the shape's year
+// leaves; none or fewer where a broadcast course is shorter than the years
+// the transfer skips. The engine keeps such a stay at its shortest, which
+// the half-year option does not lengthen and a 休学 does only once it has
+// made up the difference.
+int CourseLeftMonths(const Shape& shape)
+{
+    const int nSkipped = kYearMonths * std::max(0, PathTransferYear(shape.nPath) - 1);
+    return UNIVERSITY_COURSE_MONTHS[shape.nUniversityCourse] - nSkipped;
+}
+
+// The 休学 that lengthens the university's stay by half a year.
+int HalfTermLeave(const Shape& shape)
+{
+    return kTermMonths + std::max(0, kShortestStayMonths - CourseLeftMonths(shape));
+}
+
 std::vector<Term> UniversityTerms(const RowFacts& facts, const Shape& shape)
 {
-    const bool bOddCourse = UNIVERSITY_COURSE_MONTHS[shape.nUniversityCourse] % kYearMonths != 0;
+    const int nLeft = CourseLeftMonths(shape);
+    const bool bOddCourse = (nLeft > 0 ? nLeft : kShortestStayMonths) % kYearMonths != 0;
     const bool bEntryNamed = facts.nUniversityEntryMonth > 0;
     const bool bAutumnEntry = IsAutumn(facts.nUniversityEntryMonth);
     if (facts.nUniversityExitMonth == 0)
         return { { bAutumnEntry, 0 } };
     const bool bFlip = IsAutumn(facts.nUniversityExitMonth) != bOddCourse;
-    if (bEntryNamed) {
-        if (bAutumnEntry == bFlip)
-            return { { bAutumnEntry, 0 } };
-        return { { bAutumnEntry, 1 }, { bAutumnEntry, 2 } };
-    }
-    if (!bFlip)
-        return { { false, 0 } };
-    return { { true, 0 }, { false, 1 }, { false, 2 } };
+    if (bEntryNamed ? bAutumnEntry == bFlip : !bFlip)
+        return { { bAutumnEntry, 0 } };
+    std::vector<Term> terms;
+    if (!bEntryNamed)
+        terms.push_back({ true, 0 });
+    if (nLeft > 0)
+        terms.push_back({ bAutumnEntry, 1 });
+    terms.push_back({ bAutumnEntry, 2 });
+    return terms;
 }
 
 // Graduate school: autumn entry, and half a year of 休学 at the master's and
@@ -486,9 +506,9 @@ std::vector<Shape> GraduateTerms(const RowFacts& facts, const Shape& shape)
         Shape copy = shape;
         copy.bGraduateAutumn = bAutumn;
         if (facts.nMasterExitMonth > 0)
-            copy.bHalfLeave[STAGE_MASTER - 1] = IsAutumn(facts.nMasterExitMonth) != bAutumn;
+            copy.nLeaveMonths[STAGE_MASTER - 1] = IsAutumn(facts.nMasterExitMonth) != bAutumn ? kTermMonths : 0;
         if (facts.nDoctorExitMonth > 0)
-            copy.bHalfLeave[STAGE_DOCTOR - 1] = IsAutumn(facts.nDoctorExitMonth) != bAutumn;
+            copy.nLeaveMonths[STAGE_DOCTOR - 1] = IsAutumn(facts.nDoctorExitMonth) != bAutumn ? kTermMonths : 0;
         shapes.push_back(copy);
     }
     return shapes;
@@ -534,7 +554,7 @@ std::vector<Shape> MakeShapes(const std::vector<StatedRow>& rows)
             return false;
         shape.bAutumn = terms[i].bAutumn;
         shape.bHalfYear = terms[i].nHalf == 1;
-        shape.bHalfLeave[STAGE_UNIVERSITY - 1] = terms[i].nHalf == 2;
+        shape.nLeaveMonths[STAGE_UNIVERSITY - 1] = terms[i].nHalf == 2 ? HalfTermLeave(shape) : 0;
         return true;
     });
     if (facts.nFinal >= STAGE_MASTER)
@@ -887,6 +907,42 @@ bool SameRequest(const HistoryRequest& a, const HistoryRequest& b)
 // ---------------------------------------------------------------------------
 // The whole check.
 
+bool IsLeaving(int nEvent)
+{
+    return nEvent == EVENT_GRADUATION || nEvent == EVENT_DROPOUT || nEvent == EVENT_STRUCK_OFF;
+}
+
+bool IsEntry(int nEvent)
+{
+    return nEvent == EVENT_ENTRY || nEvent == EVENT_TRANSFER_ENTRY;
+}
+
+// The longest a school lasts after the entry row with no 留年 or 休学: its
+// longest course (of 高校 or 高専 where a row names which), at the
+// university with the half-year option and less the years a transfer skips,
+// at the doctoral course the direct one of four years.
+int LongestCourseMonths(const StatedRow& entry, const StatedRow& leaving)
+{
+    switch (entry.nStage) {
+    case STAGE_ELEMENTARY: return 72;
+    case STAGE_JUNIOR_HIGH: return 36;
+    case STAGE_HIGH_SCHOOL: {
+        const bool bHighSchool =
+            entry.nSchool == STATED_SCHOOL_HIGH_SCHOOL || leaving.nSchool == STATED_SCHOOL_HIGH_SCHOOL;
+        return HIGH_SCHOOL_COURSE_MONTHS[bHighSchool ? 1 : HIGH_SCHOOL_COURSE_COUNT - 1];
+    }
+    case STAGE_JUNIOR_COLLEGE: return 24;
+    case STAGE_VOCATIONAL: return VOCATIONAL_COURSE_MONTHS[VOCATIONAL_COURSE_COUNT - 1];
+    case STAGE_UNIVERSITY: {
+        const int nSkipped = entry.nEvent == EVENT_TRANSFER_ENTRY ? std::max(entry.nTransferYear, 2) - 1 : 0;
+        return *std::max_element(UNIVERSITY_COURSE_MONTHS, UNIVERSITY_COURSE_MONTHS + UNIVERSITY_COURSE_COUNT)
+            + kTermMonths - kYearMonths * nSkipped;
+    }
+    case STAGE_MASTER: return 24;
+    default: return 48;
+    }
+}
+
 class CCheck
 {
 public:
@@ -905,6 +961,7 @@ private:
     void AddAlternatives(const Candidate& best);
     void NoteLeaves();
     void NoteMismatches();
+    bool NeedsTimeInSchool(const StatedRow& row, const HistoryLine& line) const;
     void FindGaps();
 
     const HistoryRequest& m_birth;
@@ -1061,19 +1118,33 @@ void CCheck::NoteMismatches()
             mismatch.bOnPath = true;
             mismatch.nYear = pLine->nYear;
             mismatch.nMonth = pLine->nMonth;
+            mismatch.bTimeInSchool = NeedsTimeInSchool(row, *pLine);
         }
         m_result.mismatches.push_back(mismatch);
     }
 }
 
-bool IsLeaving(int nEvent)
+// Whether a graduation row that the nearest history has earlier, by whole
+// terms, lies further after the entry into its school (a row the nearest
+// history has too) than any course of the school lasts: then only time spent
+// there reaches it, a 留年 or a 休学, and no other input.
+bool CCheck::NeedsTimeInSchool(const StatedRow& row, const HistoryLine& line) const
 {
-    return nEvent == EVENT_GRADUATION || nEvent == EVENT_DROPOUT || nEvent == EVENT_STRUCK_OFF;
-}
-
-bool IsEntry(int nEvent)
-{
-    return nEvent == EVENT_ENTRY || nEvent == EVENT_TRANSFER_ENTRY;
+    const int nTerm = row.nStage >= STAGE_UNIVERSITY ? kTermMonths : kYearMonths;
+    const int nOff = MonthsOff(row, line);
+    if (row.nEvent != EVENT_GRADUATION || nOff <= 0 || nOff % nTerm != 0)
+        return false;
+    for (size_t nRow : m_checked) {
+        const StatedRow& entry = m_rows[nRow];
+        if (entry.nStage != row.nStage || !IsEntry(entry.nEvent) || !Reproduces(entry, m_bestLines, m_bestShape))
+            continue;
+        const HistoryLine& entryLine = *LineOfKind(entry, m_bestLines, m_bestShape);
+        const int nMonths =
+            MonthNumber(line.nYear, line.nMonth) + nOff - MonthNumber(entryLine.nYear, entryLine.nMonth) + 1;
+        if (nMonths > LongestCourseMonths(entry, row))
+            return true;
+    }
+    return false;
 }
 
 void CCheck::FindGaps()
@@ -1120,8 +1191,9 @@ CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mi
     const int nOff = row.nMonth > 0 && mismatch.nMonth > 0
         ? MonthNumber(row.nYear, row.nMonth) - MonthNumber(mismatch.nYear, mismatch.nMonth)
         : (row.nYear - mismatch.nYear) * kYearMonths;
+    const LPCSTR pszWhy = mismatch.bTimeInSchool ? "、留年・休学の記載がなければ説明できません" : "";
     return StatedRowLabel(row) + ": 計算では" + DateText(mismatch.nYear, mismatch.nMonth) + "（"
-        + MonthsText(std::abs(nOff)) + "の差）";
+        + MonthsText(std::abs(nOff)) + "の差" + pszWhy + "）";
 }
 
 CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap)

@@ -37,6 +37,9 @@ struct CheckMismatch
     bool bOnPath = false; // the nearest history has a line of the row's kind
     int nYear = 0;
     int nMonth = 0; // 0: the line names no month
+    // The row lies further after the stated entry into its school than any
+    // course lasts: only a 留年 or 休学 there explains it.
+    bool bTimeInSchool = false;
 };
 
 // A leaving and the next entry with time between them.
@@ -72,7 +75,8 @@ struct CheckResult
 int CheckStatedRows(const HistoryRequest& birth, const std::vector<StatedRow>& rows, CHistoryData& history,
                     CheckResult& result);
 
-// "2006年3月 大学卒業: 計算では2005年3月（1年の差）"
+// "2006年3月 大学卒業: 計算では2005年3月（1年の差）", and why where only a
+// 留年 or 休学 explains the row: "（1年の差、留年・休学の記載がなければ説明できません）"
 CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mismatch);
 // "2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年"
 CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap);

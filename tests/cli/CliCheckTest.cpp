@@ -96,6 +96,33 @@ TEST_F(KesvarCliCheckTest, RowsThatCannotBeReadAreUsageErrorsOrPassedOver)
     EXPECT_NE(skipped.strErr.find(U8(u8"職歴")), std::string::npos) << skipped.strErr;
 }
 
+TEST_F(KesvarCliCheckTest, TheStatedFileIsReadInEachEncodingItIsSavedIn)
+{
+    const std::u16string strRows = u"\t\t学歴\r\n"
+                                   u"平成10\t3\t東京都立○○高等学校　卒業\r\n"
+                                   u"平成10\t4\t髙田大学　経済学部　入学\r\n"
+                                   u"平成14\t3\t髙田大学　経済学部　卒業\r\n";
+    const std::string strUtf8 = U8(u8"\t\t学歴\r\n"
+                                   u8"平成10\t3\t東京都立○○高等学校　卒業\r\n"
+                                   u8"平成10\t4\t髙田大学　経済学部　入学\r\n"
+                                   u8"平成14\t3\t髙田大学　経済学部　卒業\r\n");
+    const std::string files[] = {
+        strUtf8,
+        "\xEF\xBB\xBF" + strUtf8,
+        ToCp932(strUtf8),
+        Utf16(strRows, false), // Excel's and Notepad's "Unicode text"
+        Utf16(strRows, true),
+    };
+    const std::string strName = U8(u8"学歴.txt");
+    for (const std::string& strFile : files) {
+        m_scratch.Write(strName, strFile);
+        const CliRun run = Run({ "--birth", "1980-01-01", "--check", "--stated-file", m_scratch.Path(strName) });
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(run.strErr, "");
+        EXPECT_EQ(run.strOut, Lines({ u8"一致: 浪人・留年・休学なし", u8"入力: --final 大学 --outcome 卒業" }));
+    }
+}
+
 TEST_F(KesvarCliCheckTest, SheetsLongAndWideGetARowAPersonWithTheCopiedColumns)
 {
     const std::string strBom = "\xEF\xBB\xBF";

@@ -106,6 +106,21 @@ std::vector<std::string> CliScratch::Names() const
     return names;
 }
 
+std::string ToCp932(const std::string& strUtf8)
+{
+    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strUtf8);
+}
+
+std::string Utf16(const std::u16string& strText, bool bBigEndian)
+{
+    std::string strBytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : strText) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        strBytes += bBigEndian ? std::string{ hi, lo } : std::string{ lo, hi };
+    }
+    return strBytes;
+}
+
 #ifdef _WIN32
 
 namespace {

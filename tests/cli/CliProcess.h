@@ -44,6 +44,11 @@ private:
 CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
                     const std::string& strInput = std::string());
 
+// Text in the encodings files come in: Shift-JIS from UTF-8, and UTF-16
+// with its byte-order mark, as Excel and Notepad save "Unicode text".
+std::string ToCp932(const std::string& strUtf8);
+std::string Utf16(const std::u16string& strText, bool bBigEndian);
+
 // A test with a scratch folder of its own, running kesvar-cli there.
 class CliTest : public ::testing::Test
 {

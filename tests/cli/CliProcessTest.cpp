@@ -23,11 +23,6 @@ std::string Lines(std::initializer_list<const char8_t*> lines, const char* pszNe
     return strText;
 }
 
-std::string ToCp932(const std::string& strUtf8)
-{
-    return TextCodec::Convert(TextEncoding::Utf8, TextEncoding::Cp932, strUtf8);
-}
-
 const std::string kWorkedExample = Lines({
     u8"西暦 1986年(昭和 61年) 4月　小学校入学(6歳)",
     u8"西暦 1992年(平成  4年) 3月　小学校卒業(12歳)",
@@ -421,16 +416,6 @@ struct SheetCase
     std::vector<std::string> outParts; // each found in standard output, in this order
     std::string strErrPart;
 };
-
-std::string Utf16(const std::u16string& strText, bool bBigEndian)
-{
-    std::string strBytes = bBigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t c : strText) {
-        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
-        strBytes += bBigEndian ? std::string{ hi, lo } : std::string{ lo, hi };
-    }
-    return strBytes;
-}
 
 class KesvarCliSheetTest : public KesvarCliTest
 {

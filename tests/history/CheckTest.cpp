@@ -35,21 +35,30 @@ std::vector<StatedRow> Rows(const std::vector<std::string>& texts)
     return rows;
 }
 
-// Whether the request's history holds the row, by its records.
+// Whether the lines hold the row, by their records, and by their words
+// where the row names more: a transfer's year (大学3年編入), 高校 or 高専.
+bool LinesHave(const std::vector<HistoryLine>& lines, const StatedRow& row)
+{
+    for (const HistoryLine& line : lines) {
+        const std::string strEvent = line.strEvent.GetString();
+        const bool bEvent = line.nEvent == row.nEvent
+            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
+        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
+        const bool bTransferYear = row.nTransferYear == 0
+            || strEvent.find(std::to_string(row.nTransferYear) + "年編入") != std::string::npos;
+        const bool bSchool = row.nSchool == STATED_SCHOOL_ANY
+            || (row.nSchool == STATED_SCHOOL_HIGH_SCHOOL) == (strEvent.rfind("高校", 0) == 0);
+        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth && bTransferYear && bSchool)
+            return true;
+    }
+    return false;
+}
+
 bool HistoryHas(const HistoryRequest& request, const StatedRow& row)
 {
     CHistoryData history;
     CalculationResult result;
-    if (!Calculate(request, history, result))
-        return false;
-    for (const HistoryLine& line : result.lines) {
-        const bool bEvent = line.nEvent == row.nEvent
-            || (row.nEvent == EVENT_GRADUATION && line.nEvent == EVENT_COMPLETION);
-        const bool bMonth = row.nMonth == 0 || line.nMonth == 0 || row.nMonth == line.nMonth;
-        if (line.nStage == row.nStage && bEvent && line.nYear == row.nYear && bMonth)
-            return true;
-    }
-    return false;
+    return Calculate(request, history, result) && LinesHave(result.lines, row);
 }
 
 void ExpectReproduced(const CheckResult& result, const std::vector<StatedRow>& rows, const std::string& strCase)
@@ -66,6 +75,56 @@ std::string Text(const std::vector<StatedRow>& rows, const CheckResult& result)
     std::string strOut;
     AppendCheckText(rows, result, "\n", strOut);
     return strOut;
+}
+
+// A row said to need a 留年 or 休学 at its school: the nearest request with
+// that much more time there has it, and without any such time no course,
+// half-year term, path or direct doctoral course puts it that far after an
+// entry row of the school the nearest request has.
+void ExpectOnlyTimeInSchoolReaches(const CheckResult& result, const std::vector<StatedRow>& rows,
+                                   const CheckMismatch& mismatch, const std::string& strCase)
+{
+    const StatedRow& row = rows[mismatch.nRow];
+    const int nStage = row.nStage;
+    const HistoryRequest& nearest = result.explanations.front().request;
+    const int nOff = row.nMonth > 0 && mismatch.nMonth > 0
+        ? (row.nYear - mismatch.nYear) * 12 + row.nMonth - mismatch.nMonth
+        : (row.nYear - mismatch.nYear) * 12;
+    HistoryRequest longer = nearest;
+    if (nOff % 12 == 0)
+        longer.nRepeatYears[nStage - 1] += nOff / 12;
+    else
+        longer.nLeaveMonths[nStage - 1] += nOff;
+    EXPECT_TRUE(HistoryHas(longer, row)) << strCase;
+
+    std::vector<StatedRow> entries;
+    for (const StatedRow& entry : rows)
+        if (entry.nStage == nStage && (entry.nEvent == EVENT_ENTRY || entry.nEvent == EVENT_TRANSFER_ENTRY)
+            && HistoryHas(nearest, entry))
+            entries.push_back(entry);
+    ASSERT_FALSE(entries.empty()) << strCase;
+    HistoryRequest plain = nearest;
+    plain.nRepeatYears[nStage - 1] = 0;
+    plain.nLeaveMonths[nStage - 1] = 0;
+    CHistoryData history;
+    for (int nCourses = 0; nCourses < HIGH_SCHOOL_COURSE_COUNT * VOCATIONAL_COURSE_COUNT * UNIVERSITY_COURSE_COUNT;
+         ++nCourses)
+        for (int nPath = 0; nPath < PATH_COUNT; ++nPath)
+            for (int nOptions = 0; nOptions < 4; ++nOptions) {
+                HistoryRequest variant = plain;
+                variant.nHighSchoolCourse = nCourses % HIGH_SCHOOL_COURSE_COUNT;
+                variant.nVocationalCourse = nCourses / HIGH_SCHOOL_COURSE_COUNT % VOCATIONAL_COURSE_COUNT;
+                variant.nUniversityCourse = nCourses / HIGH_SCHOOL_COURSE_COUNT / VOCATIONAL_COURSE_COUNT;
+                variant.nPath = nPath;
+                variant.bOptions[OPTION_UNIVERSITY_HALF_YEAR] = nOptions & 1;
+                variant.bOptions[OPTION_DOCTOR_DIRECT] = nOptions >> 1;
+                CalculationResult calculation;
+                if (!Calculate(variant, history, calculation) || !LinesHave(calculation.lines, row))
+                    continue;
+                for (const StatedRow& entry : entries)
+                    EXPECT_FALSE(LinesHave(calculation.lines, entry))
+                        << strCase << ": " << ExplanationOptions(variant).GetString();
+            }
 }
 
 } // namespace
@@ -169,6 +228,13 @@ TEST(CheckTest, EachKindOfExplanationReadsAsAPersonSaysIt)
           { "高専から大学3年次へ編入" } },
         { { "1995-4 高専入学", "2000-3 高専卒業", "2000-4 大学2年次編入学", "2003-3 大学卒業" },
           { "高専から大学2年次へ編入" } },
+        // A broadcast course shorter than the years a transfer skips stays
+        // half a year; a 休学 first makes up the difference.
+        { { "2000-4 大学2年次編入学", "2000-9 大学卒業" }, { "短大から大学2年次へ編入、大学は1年制(放送)" } },
+        { { "1998-4 短大入学", "2000-3 短大卒業", "2000-4 大学2年次編入学", "2001-3 大学卒業" },
+          { "短大から大学2年次へ編入、大学は1年制(放送)、大学休学12か月" } },
+        { { "1995-4 高専入学", "2000-3 高専卒業", "2000-10 大学2年次編入学", "2001-9 大学卒業" },
+          { "高専から大学2年次へ編入、大学は1年制(放送)、大学は秋季入学、大学休学12か月" } },
         { { "1998-4 専門学校入学", "2000-3 専門学校卒業", "2000-4 大学入学" }, { "専門学校から大学へ進学" } },
         { { "1995-4 高専入学", "2002-3 高専卒業", "2002-4 大学院入学" },
           { "高専専攻科から大学院へ進学、高校・高専は7年制(高専+専攻科)" } },
@@ -232,13 +298,6 @@ public:
             if (n >= FIRST_LEAVE_STAGE && Pick(0, 7) == 0)
                 request.nLeaveMonths[n - 1] = Pick(1, 24);
         }
-        // A transfer into year 2 or 3 of a broadcast course of a year or less
-        // means nothing; the engine keeps such a stay at half a year, which
-        // no count can lengthen again.
-        const bool bBroadcast = request.nUniversityCourse >= 3;
-        const bool bTransfer = request.nPath == 1 || request.nPath == 2 || request.nPath == 4 || request.nPath == 5;
-        if (bBroadcast && bTransfer)
-            request.nPath = 0;
         for (BOOL& bOption : request.bOptions)
             bOption = Pick(0, 7) == 0;
         return request;
@@ -340,6 +399,44 @@ TEST(CheckTest, RandomHistoriesAreExplainedByRequestsThatReproduceThem)
     EXPECT_GT(nChecked, 2500);
 }
 
+// Where the random requests seldom go: a transfer into every university
+// course, broadcast ones too, with 休学 and 留年 there.
+TEST(CheckTest, TransfersWithLeaveAreExplainedByRequestsThatReproduceThem)
+{
+    FixedToday today(2026, 12, 15);
+    CHistoryData history;
+    const int transferPaths[] = { 1, 2, 4, 5 };
+    for (int nPath : transferPaths)
+        for (int nCourse = 0; nCourse < UNIVERSITY_COURSE_COUNT; ++nCourse)
+            for (int nLeave = 0; nLeave <= 36; nLeave += 6)
+                for (int nVariant = 0; nVariant < 8; ++nVariant) {
+                    HistoryRequest request = Birth(1980, 1, 1);
+                    request.nPath = nPath;
+                    request.nHighSchoolCourse = nPath <= 2 ? 2 : DEFAULT_HIGH_SCHOOL_COURSE;
+                    request.nUniversityCourse = nCourse;
+                    request.nLeaveMonths[STAGE_UNIVERSITY - 1] = nLeave + (nVariant & 1);
+                    request.nRepeatYears[STAGE_UNIVERSITY - 1] = (nVariant >> 1) & 1;
+                    request.bOptions[OPTION_UNIVERSITY_AUTUMN] = (nVariant >> 2) & 1;
+                    CalculationResult calculation;
+                    ASSERT_TRUE(Calculate(request, history, calculation));
+                    std::vector<StatedRow> rows;
+                    for (const HistoryLine& line : calculation.lines) {
+                        char szText[160];
+                        std::snprintf(szText, sizeof szText, "%d-%d %s", line.nYear, line.nMonth,
+                                      line.strEvent.GetString());
+                        StatedRow row;
+                        if (line.nStage >= STAGE_HIGH_SCHOOL && ReadStatedRow(szText, row))
+                            rows.push_back(row);
+                    }
+                    CheckResult result;
+                    const std::string strCase = ExplanationOptions(request).GetString();
+                    EXPECT_EQ(CheckStatedRows(request, rows, history, result), CHECK_FITS)
+                        << strCase << "\n" << Text(rows, result);
+                    ExpectReproduced(result, rows, strCase);
+                    EXPECT_LE(result.nEngineCalls, CHECK_MAX_ENGINE_CALLS);
+                }
+}
+
 TEST(CheckTest, ARowMovedIsNamedOrReproduced)
 {
     FixedToday today(2026, 12, 15);
@@ -366,6 +463,10 @@ TEST(CheckTest, ARowMovedIsNamedOrReproduced)
             && HistoryHas(result.explanations.front().request, rows[nMoved]);
         EXPECT_TRUE(bNamed || bKept) << "run " << nRun << ", moved " << StatedRowLabel(rows[nMoved]).GetString() << "\n"
                             << Describe(request, rows, result);
+        for (const CheckMismatch& mismatch : result.mismatches)
+            if (mismatch.bTimeInSchool)
+                ExpectOnlyTimeInSchoolReaches(result, rows, mismatch,
+                                              "run " + std::to_string(nRun) + "\n" + Describe(request, rows, result));
     }
 }
 
@@ -415,6 +516,28 @@ TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
         // No path has both; the later school is the final one.
         { { "2001-3 高校卒業", "2003-3 短大卒業", "2003-3 専門学校卒業" },
           { "不一致: 2003年3月 短大卒業: この行に当たる学歴がどの説明にもありません" } },
+        // Later after the school's entry than any of its courses lasts: only
+        // a 留年 or 休学 there would explain it, by whole terms.
+        { { "2001-3 高校卒業", "2001-4 短大入学", "2004-3 短大卒業", "2003-4 大学3年次編入学", "2005-3 大学卒業" },
+          { "不一致: 2004年3月 短大卒業: 計算では2003年3月（1年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1995-4 中学校入学", "1999-3 中学校卒業", "1998-4 高校入学", "2001-3 高校卒業" },
+          { "不一致: 1999年3月 中学校卒業: 計算では1998年3月（1年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1998-4 高校入学", "2003-3 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2003年3月 高校卒業: 計算では2001年3月（2年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "1998-4 高校入学", "2002-3 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2002年3月 高校卒業: 計算では2001年3月（1年の差）" } }, // 4年制(夜間、通信)
+        { { "1998-4 高校入学", "2003-6 高校卒業", "2001-4 大学入学", "2005-3 大学卒業" },
+          { "不一致: 2003年6月 高校卒業: 計算では2001年3月（2年3か月の差）" } },
+        { { "1998-4 高専入学", "2005-3 高専卒業", "2003-4 大学3年次編入学", "2005-3 大学卒業" },
+          { "不一致: 2005年3月 高専卒業: 計算では2003年3月（2年の差）" } }, // 7年制(高専+専攻科)
+        { { "2001-4 大学入学", "2008-9 大学卒業", "2005-4 大学院入学", "2007-3 大学院修士修了" },
+          { "不一致: 2008年9月 大学卒業: 計算では2004年9月（4年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "2001-4 大学入学", "2007-9 大学卒業", "2005-4 大学院入学", "2007-3 大学院修士修了" },
+          { "不一致: 2007年9月 大学卒業: 計算では2004年9月（3年の差）" } }, // 6年制, half a year more
+        { { "2001-4 大学3年次編入学", "2006-3 大学卒業", "2003-4 大学院入学", "2005-3 大学院修士修了" },
+          { "不一致: 2006年3月 大学卒業: 計算では2003年3月（3年の差、留年・休学の記載がなければ説明できません）" } },
+        { { "2001-4 大学3年次編入学", "2005-3 大学卒業", "2003-4 大学院入学", "2005-3 大学院修士修了" },
+          { "不一致: 2005年3月 大学卒業: 計算では2003年3月（2年の差）" } },
     };
     for (const auto& c : cases) {
         const std::vector<StatedRow> rows = Rows(c.rows);
@@ -425,6 +548,9 @@ TEST(CheckTest, RowsThatDoNotFitAreNamedWithWhatTheNearestExplanationGives)
         for (const std::string& strLine : c.lines)
             EXPECT_NE(strText.find(strLine + "\n"), std::string::npos) << strText;
         EXPECT_NE(strText.find("最も近い説明: "), std::string::npos) << strText;
+        for (const CheckMismatch& mismatch : result.mismatches)
+            if (mismatch.bTimeInSchool)
+                ExpectOnlyTimeInSchoolReaches(result, rows, mismatch, strText);
     }
 }
 
