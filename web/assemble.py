@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Puts the page, its styles, its script, the engine and the icon into one file.
 
-    assemble.py --engine kesvar-engine.js --worker sax.js --worker workbook.js \
+    assemble.py --engine kesvar-engine.js --worker saxes.js --worker workbook.js \
         --worker sheet-worker.js --output kesvar.html kesvar.html kesvar.css Kesvar.ico kesvar.js sheet.js
 
 The page's policy allows exactly the inline style and scripts written here,

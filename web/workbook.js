@@ -2,7 +2,7 @@
 
 // An Excel workbook (.xlsx) as the CSV that Excel's "CSV UTF-8" would save
 // of one of its sheets, for the worker to read like any other sheet. The
-// browser inflates (DecompressionStream) and sax, from the npm registry,
+// browser inflates (DecompressionStream) and saxes, from the npm registry,
 // reads the XML as it streams; only the ZIP archive's directory is read here.
 const Workbook = (() => {
   // Built-in number formats that show a date: Excel's own and the Japanese ones.
@@ -40,13 +40,13 @@ const Workbook = (() => {
     const start = entry.local + 30 + zip.view.getUint16(entry.local + 26, true) + zip.view.getUint16(entry.local + 28, true);
     let stream = new Blob([zip.bytes.subarray(start, start + entry.size)]).stream();
     if (entry.method !== 0) stream = stream.pipeThrough(new DecompressionStream("deflate-raw"));
-    const parser = sax.parser(true, { position: false });
+    const parser = new saxes.SaxesParser();
     let failure = null;
-    parser.onopentag = (tag) => open(localName(tag.name), tag.attributes);
-    parser.onclosetag = (tagName) => close(localName(tagName));
-    parser.ontext = text;
-    parser.oncdata = text;
-    parser.onerror = (error) => { failure = error; };
+    parser.on("opentag", (tag) => open(localName(tag.name), tag.attributes));
+    parser.on("closetag", (tag) => close(localName(tag.name)));
+    parser.on("text", text);
+    parser.on("cdata", text);
+    parser.on("error", (error) => { failure = error; });
     const reader = stream.pipeThrough(new TextDecoderStream()).getReader();
     for (let part = await reader.read(); !part.done && !failure; part = await reader.read()) parser.write(part.value);
     if (!failure) parser.close();
@@ -116,14 +116,27 @@ const Workbook = (() => {
   }
 
   // A date serial as 2003-05-12; the 1900 system counts a 29 February 1900
-  // that never was, so its days start from 30 December 1899.
+  // that never was, so its days start from 30 December 1899. A sheet's
+  // dates repeat (birth days, entry days), so each day is worked out once.
+  const dayTexts = new Map();
   function dateText(serial, from1904) {
     const days = Math.floor(serial) + (from1904 ? -24107 : serial < 61 ? -25568 : -25569);
-    return new Date(days * 86400000).toISOString().slice(0, 10);
+    let text = dayTexts.get(days);
+    if (text === undefined) {
+      text = new Date(days * 86400000).toISOString().slice(0, 10);
+      dayTexts.set(days, text);
+    }
+    return text;
   }
 
-  const columnOf = (reference) => [...reference.replace(/\d+$/, "")]
-    .reduce((n, letter) => n * 26 + letter.charCodeAt(0) - 64, 0) - 1;
+  // The column of a cell reference: B12 → 1.
+  function columnOf(reference) {
+    let column = 0;
+    for (let i = 0; i < reference.length && reference.charCodeAt(i) >= 65; ++i) {
+      column = column * 26 + reference.charCodeAt(i) - 64;
+    }
+    return column - 1;
+  }
 
   function cellText(cell, value, book) {
     if (cell.type === "s") return book.strings[Number(value)] ?? "";
