@@ -190,8 +190,13 @@ const Workbook = (() => {
       },
     });
     if (!found) throw new Error(`${path} がありません`);
-    const lines = Array.from(rows, (row = []) => Array.from({ length: width }, (_, i) => field(row[i] ?? "")).join(","));
-    return new Blob(["\ufeff", ...lines.map((line) => `${line}\r\n`)]);
+    const line = (row = []) => {
+      let text = field(row[0] ?? "");
+      for (let i = 1; i < width; ++i) text += `,${field(row[i] ?? "")}`;
+      return text;
+    };
+    // One text, made UTF-8 once.
+    return new Blob(["\ufeff", rows.length ? `${Array.from(rows, line).join("\r\n")}\r\n` : ""]);
   }
 
   // The workbook's sheets, each with its name and part.
