@@ -121,19 +121,14 @@ std::string CCheckRun::Json(const RequestTexts& texts, const std::vector<StatedR
     if (bExplained)
         for (const auto& [strKey, strValue] : ExplanationKeys(result.explanations.front().request))
             AppendKey(strOut, strKey, strValue);
-    std::vector<CString> others, mismatches, gaps, duplicates;
+    std::vector<CString> others;
     for (size_t i = 1; i < result.explanations.size(); ++i)
         others.push_back(result.explanations[i].strText);
-    for (const CheckMismatch& mismatch : result.mismatches)
-        mismatches.push_back(MismatchLine(rows, mismatch));
-    for (const CheckGap& gap : result.gaps)
-        gaps.push_back(GapLine(rows, gap));
-    for (size_t nRow : result.duplicates)
-        duplicates.push_back(StatedRowLabel(rows[nRow]));
+    const CheckLines lines = CheckResultLines(rows, result);
     AppendList(strOut, "または", others);
-    AppendList(strOut, "不一致の行", mismatches);
-    AppendList(strOut, "空白期間", gaps);
-    AppendList(strOut, "重複", duplicates);
+    AppendList(strOut, "不一致の行", lines.mismatches);
+    AppendList(strOut, "空白期間", lines.gaps);
+    AppendList(strOut, "重複", lines.duplicates);
     return strOut + "}\n";
 }
 

@@ -1303,6 +1303,18 @@ CString CheckRefusal(const CheckResult& result)
     return strRefusal;
 }
 
+CheckLines CheckResultLines(const std::vector<StatedRow>& rows, const CheckResult& result)
+{
+    CheckLines lines;
+    for (const CheckMismatch& mismatch : result.mismatches)
+        lines.mismatches.push_back(MismatchLine(rows, mismatch));
+    for (const CheckGap& gap : result.gaps)
+        lines.gaps.push_back(GapLine(rows, gap));
+    for (size_t nRow : result.duplicates)
+        lines.duplicates.push_back(StatedRowLabel(rows[nRow]));
+    return lines;
+}
+
 void AppendCheckText(const std::vector<StatedRow>& rows, const CheckResult& result, LPCSTR pszNewline,
                      std::string& strOut)
 {

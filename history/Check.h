@@ -81,6 +81,16 @@ CString MismatchLine(const std::vector<StatedRow>& rows, const CheckMismatch& mi
 // "2002年3月 大学卒業 から 2003年4月 大学院修士入学 まで 1年"
 CString GapLine(const std::vector<StatedRow>& rows, const CheckGap& gap);
 
+// The rows no explanation reaches, the gaps and the rows repeated, a line
+// each, for the front ends' lists.
+struct CheckLines
+{
+    std::vector<CString> mismatches;
+    std::vector<CString> gaps;
+    std::vector<CString> duplicates;
+};
+CheckLines CheckResultLines(const std::vector<StatedRow>& rows, const CheckResult& result);
+
 // Why the rows got no explanation at all: "照合する行がありません" …; empty
 // when they got one.
 CString CheckRefusal(const CheckResult& result);

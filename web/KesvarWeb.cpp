@@ -209,18 +209,13 @@ std::string CheckAnswerOf(const std::vector<StatedRow>& rows, const std::vector<
         json.EndObject();
     }
     json.EndArray();
-    std::vector<CString> mismatches, gaps, duplicates, skipped;
-    for (const CheckMismatch& mismatch : result.mismatches)
-        mismatches.push_back(MismatchLine(rows, mismatch));
-    for (const CheckGap& gap : result.gaps)
-        gaps.push_back(GapLine(rows, gap));
-    for (size_t nRow : result.duplicates)
-        duplicates.push_back(StatedRowLabel(rows[nRow]));
+    const CheckLines lines = CheckResultLines(rows, result);
+    std::vector<CString> skipped;
     for (const CString& strLine : unread)
         skipped.push_back(SkippedLineText(strLine));
-    AppendTexts(json, "mismatches", mismatches);
-    AppendTexts(json, "gaps", gaps);
-    AppendTexts(json, "duplicates", duplicates);
+    AppendTexts(json, "mismatches", lines.mismatches);
+    AppendTexts(json, "gaps", lines.gaps);
+    AppendTexts(json, "duplicates", lines.duplicates);
     AppendTexts(json, "skipped", skipped);
     json.Key("error");
     strError.IsEmpty() ? json.Null() : json.String(strError);
