@@ -170,10 +170,10 @@ const Workbook = (() => {
         } else if (name === "v") {
           inValue = true;
         }
-        if (cell) inline.open(name);
+        if (cell?.type === "inlineStr") inline.open(name);
       },
       close(name) {
-        if (cell) inline.close(name);
+        if (cell?.type === "inlineStr") inline.close(name);
         if (name === "v") {
           inValue = false;
         } else if (name === "c") {
@@ -186,7 +186,7 @@ const Workbook = (() => {
       },
       text(part) {
         if (inValue) value += part;
-        else if (cell) inline.text(part);
+        else if (cell?.type === "inlineStr") inline.text(part);
       },
     });
     if (!found) throw new Error(`${path} がありません`);

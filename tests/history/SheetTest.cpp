@@ -126,7 +126,7 @@ TEST(SheetLayoutTest, LeaveColumnsNameTheirStage)
     CSheetLayout layout;
     CString strProblem;
     ASSERT_EQ(layout.Read(header, TextEncoding::Cp932, strProblem), LAYOUT_FINE);
-    const SheetColumn expected[] = {
+    const std::pair<int, int> expected[] = {
         { COLUMN_BIRTH, 0 },
         { COLUMN_LEAVE, STAGE_HIGH_SCHOOL },
         { COLUMN_LEAVE, STAGE_JUNIOR_COLLEGE },
@@ -140,8 +140,8 @@ TEST(SheetLayoutTest, LeaveColumnsNameTheirStage)
     };
     ASSERT_EQ(layout.Columns().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(layout.Columns()[i].nKind, expected[i].nKind) << header[i];
-        EXPECT_EQ(layout.Columns()[i].nArgument, expected[i].nArgument) << header[i];
+        EXPECT_EQ(layout.Columns()[i].nKind, expected[i].first) << header[i];
+        EXPECT_EQ(layout.Columns()[i].nArgument, expected[i].second) << header[i];
     }
 }
 
@@ -473,8 +473,9 @@ TEST_F(PersonJobTest, MoreSetsOfValuesThanAreKeptStillReadAsRowsAlone)
             const std::vector<std::string> row = { "1980-01-01", std::to_string(n % 100), std::to_string(n / 100) };
             std::string strOut;
             job.Run(row, 2, CsvProblem(), strOut, m_counts);
-            if (n % 997 == 0 || nPass == 1)
+            if (n % 997 == 0 || nPass == 1) {
                 EXPECT_EQ(strOut, Run(header, row, csv)) << row[1] << " " << row[2];
+            }
         }
     }
 }
