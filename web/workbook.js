@@ -149,26 +149,31 @@ const Workbook = (() => {
 
   const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);
 
-  // The sheet's rows as CSV, every row as wide as the widest, as Excel saves them.
+  // The sheet's rows as CSV, every row as wide as the widest, as Excel saves
+  // them. Each row becomes its line as it closes, so that only the lines
+  // outlive it; the widest row is known only at the end, so the commas that
+  // make a row as wide are added then.
   async function sheetCsv(zip, path, book) {
-    const rows = [];
+    const lines = [];
+    const widths = [];
     let width = 0;
     let cells = null;
     let cell = null;
     let value = null;
     let inValue = false;
+    let index = 0;
     const inline = stringReader("is", (text) => { cell.inline = text; });
     const found = await readXml(zip, path, {
       open(name, attributes) {
-        if (name === "row") {
-          cells = [];
-          rows[attributes.r ? Number(attributes.r) - 1 : rows.length] = cells;
-        } else if (name === "c") {
+        if (name === "c") {
           cell = { column: attributes.r ? columnOf(attributes.r) : cells.length, type: attributes.t ?? "n",
             style: Number(attributes.s ?? 0), inline: "" };
           value = "";
         } else if (name === "v") {
           inValue = true;
+        } else if (name === "row") {
+          cells = [];
+          index = attributes.r ? Number(attributes.r) - 1 : lines.length;
         }
         if (cell?.type === "inlineStr") inline.open(name);
       },
@@ -177,11 +182,13 @@ const Workbook = (() => {
         if (name === "v") {
           inValue = false;
         } else if (name === "c") {
-          cells[cell.column] = cellText(cell, value, book);
+          cells[cell.column] = field(cellText(cell, value, book));
           cell = null;
         } else if (name === "row") {
           while (cells.length && !cells[cells.length - 1]) cells.pop();
           width = Math.max(width, cells.length);
+          lines[index] = cells.join(",");
+          widths[index] = cells.length;
         }
       },
       text(part) {
@@ -190,13 +197,10 @@ const Workbook = (() => {
       },
     });
     if (!found) throw new Error(`${path} がありません`);
-    const line = (row = []) => {
-      let text = field(row[0] ?? "");
-      for (let i = 1; i < width; ++i) text += `,${field(row[i] ?? "")}`;
-      return text;
-    };
+    // A line of n cells has n - 1 commas; an empty row's line has none.
+    const lineOf = (n) => (lines[n] ?? "") + ",".repeat(Math.max(0, width - Math.max(widths[n] ?? 0, 1)));
     // One text, made UTF-8 once.
-    return new Blob(["\ufeff", rows.length ? `${Array.from(rows, line).join("\r\n")}\r\n` : ""]);
+    return new Blob(["\ufeff", lines.length ? `${Array.from(lines, (_, n) => lineOf(n)).join("\r\n")}\r\n` : ""]);
   }
 
   // The workbook's sheets, each with its name and part.
