@@ -138,12 +138,40 @@ async function table(request) {
   postMessage({ type: "done", answer });
 }
 
+// A file's bytes as a Blob, gathered 16 MiB at a time in one buffer: the
+// engine's many small writes are not each kept as bytes of their own, and a
+// sheet's file of a hundred MB is not held twice.
+function blobWriter() {
+  const buffer = new Uint8Array(16 << 20);
+  const parts = [];
+  let used = 0;
+  const flush = () => {
+    if (used) parts.push(new Blob([buffer.subarray(0, used)]));
+    used = 0;
+  };
+  return {
+    write(bytes) {
+      for (let at = 0; at < bytes.length;) {
+        const count = Math.min(bytes.length - at, buffer.length - used);
+        buffer.set(bytes.subarray(at, at + count), used);
+        used += count;
+        at += count;
+        if (used === buffer.length) flush();
+      }
+    },
+    blob() {
+      flush();
+      return new Blob(parts, { type: "text/csv" });
+    },
+  };
+}
+
 // One of the files to save, whole.
 async function output(request) {
-  const parts = [];
   const source = await sheetSource(request);
-  const answer = await runSheet({ ...request, source }, (bytes) => parts.push(bytes.slice()), progressTo(source.size));
-  postMessage({ type: "file", answer, blob: answer.done ? new Blob(parts, { type: "text/csv" }) : null });
+  const file = blobWriter();
+  const answer = await runSheet({ ...request, source }, file.write, progressTo(source.size));
+  postMessage({ type: "file", answer, blob: answer.done ? file.blob() : null });
 }
 
 const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text);

@@ -176,6 +176,19 @@ class SheetTest(unittest.TestCase):
             # The sheet itself is untouched.
             self.assertEqual(path.read_bytes(), sheet_bytes(kind))
 
+    @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+    def test_a_saved_file_larger_than_the_workers_buffer_is_kesvar_clis_bytes(self):
+        # Some 20 MB of history: the worker gathers a file 16 MiB at a time.
+        levels = ["大学", "修士", "高校", "短大"]
+        rows = ["氏名,生年月日,最終学歴,年齢を表示する"] + [
+            f"人{n},{1950 + n % 50}-{n % 12 + 1:02}-{n % 28 + 1:02},{levels[n % 4]},1" for n in range(16000)]
+        path = self.write_sheet("大きい名簿.csv", "\r\n".join(rows).encode())
+        self.choose(path)
+        self.element("sheet-save-csv").click()
+        saved = self.downloaded("大きい名簿_履歴.csv")
+        self.assertGreater(len(saved), 16 << 20)
+        self.assertEqual(saved, self.cli(path)[0])
+
     def test_table_shows_each_person_and_errors_with_their_reason(self):
         self.choose(self.write_sheet("名簿.csv", sheet_bytes("utf-8")))
         self.assertEqual(self.element("sheet-counts").text, "7人を読み、4人を計算、履歴36行、エラー3件")
