@@ -13,8 +13,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from browser import Browser
-from test_page import CLI, DEFAULT_LINES, HTML, SETTLED
+from pagecase import CLI, HTML, PageCase
+from test_page import DEFAULT_LINES
 
 # Born 1980-01-01: a year of 浪人 and one more year at university, as a
 # résumé's 学歴 column copied from a spreadsheet (年, 月, 学歴 by tabs).
@@ -31,32 +31,12 @@ OVERLAPPING = ("平成10\t3\t東京都立○○高等学校　卒業\n"
 AUTUMN = "1998-3 高校卒業\n2002-9 大学卒業\n"
 
 
-class CheckSectionTest(unittest.TestCase):
+class CheckSectionTest(PageCase):
     @classmethod
     def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
+        super().setUpClass()
         cls.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-
-    def setUp(self):
-        self.open_page()
-        self.driver.execute_script("localStorage.clear()")
-        self.open_page()
-
-    def open_page(self):
-        self.driver.get(HTML.as_uri())
-        self.assertIs(self.driver.execute_async_script(SETTLED), True)
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
 
     def type_into(self, element_id, text):
         field = self.element(element_id)
@@ -235,14 +215,6 @@ class CheckSectionTest(unittest.TestCase):
             self.assertEqual(live.get("live"), "polite")
         finally:
             self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-
-    def ax_node(self, selector):
-        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})
-        node = self.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
-                                                                 "selector": selector})
-        tree = self.driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
-                                           {"nodeId": node["nodeId"], "fetchRelatives": False})
-        return tree["nodes"][0]
 
 
 def cli_check(text):

@@ -14,8 +14,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select
 
-from browser import Browser
-from test_page import DEFAULT_LINES, HTML, SETTLED
+from pagecase import HTML, SETTLED, PageCase
+from test_page import DEFAULT_LINES
 
 STORAGE_KEY = "kesvar.inputs"
 # A doctoral history with ages: the page's longest lines.
@@ -23,16 +23,7 @@ DOCTORAL = {"final": "7", "option-10": True}
 SECTIONS = ["counts", "courses", "path-section", "special"]
 
 
-class HandheldTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-
+class HandheldTest(PageCase):
     def setUp(self):
         self.driver.get(HTML.as_uri())
 
@@ -53,15 +44,6 @@ class HandheldTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1,
             "mobile": width < 700 if mobile is None else mobile})
-
-    def settle(self):
-        self.assertIs(self.driver.execute_async_script(SETTLED), True)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
 
     def history_lines(self):
         return self.js("return document.getElementById('history').textContent").split("\r\n")
@@ -219,14 +201,6 @@ class HandheldTest(unittest.TestCase):
         self.element("month").click()
         self.assertEqual(self.birth_error_shown(), [True] * 4)
         self.assertEqual(self.js("return document.getElementById('result').getBoundingClientRect().top"), top)
-
-    def ax_node(self, selector):
-        document = self.driver.execute_cdp_cmd("DOM.getDocument", {})
-        node = self.driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": document["root"]["nodeId"],
-                                                                 "selector": selector})
-        tree = self.driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
-                                           {"nodeId": node["nodeId"], "fetchRelatives": False})
-        return tree["nodes"][0]
 
     def description(self, selector):
         return self.ax_node(selector).get("description", {}).get("value", "")

@@ -11,9 +11,7 @@ import json
 import os
 import random
 import re
-import shutil
 import subprocess
-import tempfile
 import threading
 import time
 import unittest
@@ -25,9 +23,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from browser import Browser
-
-HTML = Path(os.environ.get("KESVAR_HTML", "build/web/kesvar.html")).resolve()
-CLI = os.environ.get("KESVAR_CLI", "")
+from pagecase import CLI, HTML, SETTLED, PageCase
 
 DEFAULT_LINES = [
     "西暦 1986年(昭和 61年) 4月　小学校入学",
@@ -42,38 +38,11 @@ DEFAULT_LINES = [
 PRESENT_AGE = re.compile(r"^現在の年齢は\d+歳と\d+日です。$")
 BROADCAST_REFUSAL = "6ヶ月または1年制の放送大学から大学院へは進学できません"
 
-# Waits for the engine and one frame, so that what the page shows is painted.
-SETTLED = """
-const done = arguments[arguments.length - 1];
-Kesvar.ready.then(() => requestAnimationFrame(() => done(true)), (e) => done(String(e)));
-"""
 
-
-class PageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.downloads = tempfile.mkdtemp(prefix="kesvar-downloads-")
-        cls.browser = Browser(downloads=cls.downloads)
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        shutil.rmtree(cls.downloads, ignore_errors=True)
-
-    def setUp(self):
-        self.open_page()
-        self.driver.execute_script("localStorage.clear()")
-        self.open_page()
-
-    def open_page(self):
-        self.driver.get(HTML.as_uri())
-        self.assertIs(self.driver.execute_async_script(SETTLED), True)
+class PageTest(PageCase):
+    DOWNLOADS = True
 
     # What the page shows.
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
-
     def history_lines(self):
         text = self.driver.execute_script("return document.getElementById('history').textContent")
         return text.split("\r\n")

@@ -7,24 +7,14 @@ the copied rows, the printed page and Kesvar.resume against kesvar-cli.
 """
 
 import json
-import os
 import subprocess
 import unittest
-from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from browser import Browser
-
-HTML = Path(os.environ.get("KESVAR_HTML", "build/web/kesvar.html")).resolve()
-CLI = os.environ.get("KESVAR_CLI", "")
-
-SETTLED = """
-const done = arguments[arguments.length - 1];
-Kesvar.ready.then(() => requestAnimationFrame(() => done(true)), (e) => done(String(e)));
-"""
+from pagecase import CLI, HTML, SETTLED, PageCase
 
 # The window's defaults: born 1980-01-01, university graduate; the column
 # starts at 中学校卒業 and names every school's kind in full.
@@ -37,29 +27,11 @@ DEFAULT_ROWS = [
 JAPANESE_YEARS = ["", "平成7", "平成7", "平成10", "平成10", "平成14"]
 
 
-class ResumeViewTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.browser = Browser()
-        cls.driver = cls.browser.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-
-    def setUp(self):
-        self.open_page()
-        self.driver.execute_script("localStorage.clear()")
-        self.open_page()
-
+class ResumeViewTest(PageCase):
     def open_page(self):
-        self.driver.get(HTML.as_uri())
-        self.assertIs(self.driver.execute_async_script(SETTLED), True)
+        super().open_page()
         if not self.element("resume").get_attribute("open"):
             self.element("resume").find_element(By.TAG_NAME, "summary").click()
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
 
     def choose(self, element_id, text):
         Select(self.element(element_id)).select_by_visible_text(text)

@@ -19,8 +19,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from browser import Browser
-from test_page import CLI, HTML, SETTLED
+from pagecase import CLI, HTML, PageCase
 
 # An office's sheet: a person with an era date, one with half-width katakana
 # and characters Shift-JIS holds only in its extensions, a birth date outside
@@ -87,32 +86,20 @@ def inline_workbook():
     return buffer.getvalue()
 
 
-class SheetTest(unittest.TestCase):
+# Every test starts with nothing stored: the 履歴書の形 section's remembered
+# settings would shape the résumé rows.
+class SheetTest(PageCase):
+    DOWNLOADS = True
+
     @classmethod
     def setUpClass(cls):
-        cls.downloads = tempfile.mkdtemp(prefix="kesvar-sheet-downloads-")
+        super().setUpClass()
         cls.sheets = Path(tempfile.mkdtemp(prefix="kesvar-sheets-"))
-        cls.browser = Browser(downloads=cls.downloads)
-        cls.driver = cls.browser.driver
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.close()
-        shutil.rmtree(cls.downloads, ignore_errors=True)
+        super().tearDownClass()
         shutil.rmtree(cls.sheets, ignore_errors=True)
-
-    def setUp(self):
-        # The 履歴書の形 section's remembered settings shape the résumé rows: the defaults.
-        self.driver.get(HTML.as_uri())
-        self.driver.execute_script("localStorage.clear()")
-        self.driver.get(HTML.as_uri())
-        self.assertIs(self.driver.execute_async_script(SETTLED), True)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def element(self, element_id):
-        return self.driver.find_element(By.ID, element_id)
 
     def write_sheet(self, name, data):
         path = self.sheets / name
