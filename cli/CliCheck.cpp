@@ -11,10 +11,13 @@ namespace {
 
 // The file's text in code page 932, read as a sheet is: UTF-16 after its
 // byte-order mark, UTF-8 after its own, otherwise UTF-8 or Shift-JIS as the
-// text reads best.
-bool ReadAll(CByteSource& source, std::string& strText)
+// text reads best. A workbook is not read: strWorkbook names its kind.
+bool ReadAll(CByteSource& source, std::string& strText, CString& strWorkbook)
 {
     CTextSource text(source);
+    strWorkbook = WorkbookName(text.Kind());
+    if (!strWorkbook.IsEmpty())
+        return true;
     char buffer[65536];
     for (long long nRead; (nRead = text.Read(buffer, sizeof buffer)) != 0;) {
         if (nRead < 0)
@@ -72,8 +75,13 @@ bool CCheckRun::ReadRows(std::vector<StatedRow>& rows)
     long long nSize = -1;
     std::unique_ptr<CByteSource> source = m_console.OpenInput(m_run.strStatedFile, nSize);
     std::string strText;
-    if (!source || !ReadAll(*source, strText)) {
+    CString strWorkbook;
+    if (!source || !ReadAll(*source, strText, strWorkbook)) {
         Fail(CLI_USAGE, CString("入力ファイルを開けません: ") + ArgumentText(m_run.strStatedFile));
+        return false;
+    }
+    if (!strWorkbook.IsEmpty()) {
+        Fail(CLI_USAGE, SheetProblemText(BATCH_WORKBOOK, strWorkbook));
         return false;
     }
     std::vector<CString> unread;
@@ -181,7 +189,8 @@ int CCheckRun::RunSheet(const RequestTexts& texts)
         return Fail(CLI_USAGE, strError);
     CheckSheetCounts counts;
     COutputTarget& target = *files.target;
-    switch (RunCheckSheet(*files.source, m_run.encoding, target, counts)) {
+    CString strWorkbook;
+    switch (RunCheckSheet(*files.source, m_run.encoding, target, counts, strWorkbook)) {
     case CHECK_SHEET_NO_HEADER: return Fail(CLI_USAGE, "入力に見出しの行がありません");
     case CHECK_SHEET_NO_BIRTH_COLUMN: return Fail(CLI_USAGE, "入力に「生年月日」の列がありません");
     case CHECK_SHEET_NO_ROWS_COLUMN:
@@ -189,6 +198,7 @@ int CCheckRun::RunSheet(const RequestTexts& texts)
     case CHECK_SHEET_READ_FAILED:
         return Fail(CLI_USAGE, CString("入力ファイルを読めません: ") + ArgumentText(m_run.strSheetPath));
     case CHECK_SHEET_WRITE_FAILED: return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, target.Problem()));
+    case CHECK_SHEET_WORKBOOK: return Fail(CLI_USAGE, SheetProblemText(BATCH_WORKBOOK, strWorkbook));
     }
     if (!target.Finish())
         return Fail(CLI_USAGE, OutputFailure(m_run.strOutputPath, target.Problem()));

@@ -235,17 +235,9 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
              BatchCounts& counts, CString& strProblem)
 {
     CTextSource text(source);
-    switch (text.Kind()) {
-    case INPUT_XLSX:
-        strProblem = "Excel のブック(.xlsx)";
+    strProblem = WorkbookName(text.Kind());
+    if (!strProblem.IsEmpty())
         return BATCH_WORKBOOK;
-    case INPUT_ODS:
-        strProblem = "OpenDocument のスプレッドシート(.ods)";
-        return BATCH_WORKBOOK;
-    case INPUT_XLS:
-        strProblem = "Excel 97-2003 のブック(.xls)";
-        return BATCH_WORKBOOK;
-    }
     CCsvReader reader(text);
     const std::string_view sample = reader.Sample();
     reader.SetSeparator(SheetSeparator(sample));
@@ -256,6 +248,16 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
         encoding = TextCodec::GuessEncoding(sample.data(), sample.size());
     return CBatchRun(reader, settings, sink, pProgress, SampleWidths(sample, SheetSeparator(sample)))
         .Run(encoding, counts, strProblem);
+}
+
+CString WorkbookName(int nInputKind)
+{
+    switch (nInputKind) {
+    case INPUT_XLSX: return "Excel のブック(.xlsx)";
+    case INPUT_ODS: return "OpenDocument のスプレッドシート(.ods)";
+    case INPUT_XLS: return "Excel 97-2003 のブック(.xls)";
+    default: return CString();
+    }
 }
 
 CString SheetProblemText(int nBatch, const CString& strProblem)

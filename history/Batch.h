@@ -67,6 +67,10 @@ int RunBatch(CByteSource& source, const BatchSettings& settings, COutputSink& si
 // their files and are the front end's own.
 CString SheetProblemText(int nBatch, const CString& strProblem);
 
+// What a workbook input is called in its refusal ("Excel のブック(.xlsx)"),
+// empty for an input of text: one of INPUT_....
+CString WorkbookName(int nInputKind);
+
 // The summary of a sheet; the title rows passed over ("1〜2行目は…", empty
 // for none); the rows the clerk looks at after them: the first error and
 // not-person rows, and how many more (UTF-8).

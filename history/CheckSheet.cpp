@@ -49,7 +49,7 @@ public:
         : m_output(output), m_sink(sink), m_counts(counts)
     {
     }
-    int Run(CByteSource& source);
+    int Run(CByteSource& source, CString& strWorkbook);
 
 private:
     bool ReadRecord(std::vector<CString>& fields);
@@ -235,9 +235,12 @@ bool CCheckSheet::RunWide()
     return true;
 }
 
-int CCheckSheet::Run(CByteSource& source)
+int CCheckSheet::Run(CByteSource& source, CString& strWorkbook)
 {
     CTextSource text(source);
+    strWorkbook = WorkbookName(text.Kind());
+    if (!strWorkbook.IsEmpty())
+        return CHECK_SHEET_WORKBOOK;
     m_reader = std::make_unique<CCsvReader>(text);
     const int nHeader = ReadHeader();
     if (nHeader != CHECK_SHEET_DONE)
@@ -250,7 +253,8 @@ int CCheckSheet::Run(CByteSource& source)
 
 } // namespace
 
-int RunCheckSheet(CByteSource& source, TextEncoding output, COutputSink& sink, CheckSheetCounts& counts)
+int RunCheckSheet(CByteSource& source, TextEncoding output, COutputSink& sink, CheckSheetCounts& counts,
+                  CString& strWorkbook)
 {
-    return CCheckSheet(output, sink, counts).Run(source);
+    return CCheckSheet(output, sink, counts).Run(source, strWorkbook);
 }

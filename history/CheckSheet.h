@@ -24,9 +24,11 @@ enum {
     CHECK_SHEET_NO_BIRTH_COLUMN,
     CHECK_SHEET_NO_ROWS_COLUMN, // neither 学歴 and 年 nor a column of a stated row
     CHECK_SHEET_READ_FAILED,
-    CHECK_SHEET_WRITE_FAILED
+    CHECK_SHEET_WRITE_FAILED,
+    CHECK_SHEET_WORKBOOK // strWorkbook names its kind
 };
 
 // Reads the sheet (UTF-8 or Shift-JIS, detected) and writes the results in
 // the output encoding, UTF-8 with a byte-order mark. Returns CHECK_SHEET_*.
-int RunCheckSheet(CByteSource& source, TextEncoding output, COutputSink& sink, CheckSheetCounts& counts);
+int RunCheckSheet(CByteSource& source, TextEncoding output, COutputSink& sink, CheckSheetCounts& counts,
+                  CString& strWorkbook);
