@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "RequestText.h"
+#include "Sheet.h"
 
 #include <algorithm>
 
@@ -11,10 +12,11 @@
 namespace {
 
 const LPCSTR kBirthColumns[] = { "生年月日", "birth" };
-const LPCSTR kIdColumns[] = { "ID", "id", "社員番号", "応募番号", "氏名" };
-const char kRowsColumn[] = "学歴";
-const char kYearColumn[] = "年";
-const char kMonthColumn[] = "月";
+const LPCSTR kIdColumns[] = { "ID", "社員番号", "応募番号", "氏名" };
+const LPCSTR kRowsColumns[] = { "学歴" };
+// 年 alone may hold the month too (2002-3, 平成14年3月).
+const LPCSTR kYearColumns[] = { "年", "年月" };
+const LPCSTR kMonthColumns[] = { "月" };
 const LPCSTR kResultColumns[] = { "判定", "説明", "不一致の行" };
 const char kError[] = "エラー";
 
@@ -22,7 +24,7 @@ int FindColumn(const std::vector<CString>& header, const LPCSTR* pNames, size_t 
 {
     for (size_t n = 0; n < nNames; ++n)
         for (size_t i = 0; i < header.size(); ++i)
-            if (header[i] == pNames[n])
+            if (HeaderKey(header[i]).CompareNoCase(pNames[n]) == 0)
                 return static_cast<int>(i);
     return -1;
 }
@@ -119,12 +121,9 @@ int CCheckSheet::ReadHeader()
     if (m_nBirth < 0)
         return CHECK_SHEET_NO_BIRTH_COLUMN;
     m_nId = FindColumn(m_header, kIdColumns, std::size(kIdColumns));
-    const LPCSTR rows[] = { kRowsColumn };
-    const LPCSTR years[] = { kYearColumn };
-    const LPCSTR months[] = { kMonthColumn };
-    m_nRows = FindColumn(m_header, rows, 1);
-    m_nYear = FindColumn(m_header, years, 1);
-    m_nMonth = FindColumn(m_header, months, 1);
+    m_nRows = FindColumn(m_header, kRowsColumns, std::size(kRowsColumns));
+    m_nYear = FindColumn(m_header, kYearColumns, std::size(kYearColumns));
+    m_nMonth = FindColumn(m_header, kMonthColumns, std::size(kMonthColumns));
     if (m_nRows < 0 || m_nYear < 0) {
         m_nRows = -1;
         for (size_t i = 0; i < m_header.size(); ++i)
@@ -212,7 +211,8 @@ bool CCheckSheet::RunLong()
             strCurrent = strKey;
             bStarted = true;
         }
-        person.rowTexts.push_back(Field(fields, m_nYear) + "\t" + Field(fields, m_nMonth) + "\t"
+        const CString strMonth = Field(fields, m_nMonth);
+        person.rowTexts.push_back(Field(fields, m_nYear) + "\t" + (strMonth.IsEmpty() ? "" : strMonth + "\t")
                                   + Field(fields, m_nRows));
     }
     return !bStarted || CheckPerson(person);

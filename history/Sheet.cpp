@@ -28,44 +28,6 @@ const NamedColumn kNamedColumns[] = {
     { "追加行", COLUMN_ADDED_ROWS },
 };
 
-// What a header says, as offices write it: without spaces and the line
-// breaks of a wrapped cell, full-width letters and brackets made narrow,
-// without brackets around it or a unit in brackets after it (（年）, (月)).
-CString HeaderKey(const CString& strHeader)
-{
-    CString strKey;
-    const CString strFolded = FoldWidth(strHeader);
-    const char* p = strFolded.GetString();
-    const int nLength = strFolded.GetLength();
-    for (int i = 0; i < nLength;) {
-        const int nChar = NarrowText::CharLength(p, i, nLength);
-        const CString strChar(p + i, nChar);
-        if (strChar != " " && strChar != "\t" && strChar != "\r" && strChar != "\n" && strChar != "　")
-            strKey += strChar;
-        i += nChar;
-    }
-    static const LPCSTR kUnits[] = { "(年)", "(年数)", "(回)", "(回数)", "(月)", "(月数)", "(か月)", "(ヵ月)",
-                                     "(ヶ月)", "(カ月)", "(ケ月)", "(西暦)", "(和暦)" };
-    for (LPCSTR pszUnit : kUnits) {
-        const int nUnit = static_cast<int>(std::strlen(pszUnit));
-        if (strKey.GetLength() > nUnit && std::strcmp(strKey.GetString() + strKey.GetLength() - nUnit, pszUnit) == 0) {
-            strKey = CString(strKey.GetString(), strKey.GetLength() - nUnit);
-            break;
-        }
-    }
-    static const LPCSTR kBrackets[][2] = { { "【", "】" }, { "[", "]" }, { "<", ">" }, { "「", "」" },
-                                           { "〔", "〕" }, { "(", ")" } };
-    for (const auto& brackets : kBrackets) {
-        const int nOpen = static_cast<int>(std::strlen(brackets[0]));
-        const int nClose = static_cast<int>(std::strlen(brackets[1]));
-        const int nKey = strKey.GetLength();
-        if (nKey > nOpen + nClose && std::strncmp(strKey.GetString(), brackets[0], nOpen) == 0
-            && std::strcmp(strKey.GetString() + nKey - nClose, brackets[1]) == 0)
-            return CString(strKey.GetString() + nOpen, nKey - nOpen - nClose);
-    }
-    return strKey;
-}
-
 // The résumé form's columns: inputs for it, copied like any other otherwise.
 bool IsResumeColumn(int nKind)
 {
@@ -328,6 +290,44 @@ std::vector<CString> Entries(const CString& strList)
 }
 
 } // namespace
+
+// What a header says, as offices write it: without spaces and the line
+// breaks of a wrapped cell, full-width letters and brackets made narrow,
+// without brackets around it or a unit in brackets after it (（年）, (月)).
+CString HeaderKey(const CString& strHeader)
+{
+    CString strKey;
+    const CString strFolded = FoldWidth(strHeader);
+    const char* p = strFolded.GetString();
+    const int nLength = strFolded.GetLength();
+    for (int i = 0; i < nLength;) {
+        const int nChar = NarrowText::CharLength(p, i, nLength);
+        const CString strChar(p + i, nChar);
+        if (strChar != " " && strChar != "\t" && strChar != "\r" && strChar != "\n" && strChar != "　")
+            strKey += strChar;
+        i += nChar;
+    }
+    static const LPCSTR kUnits[] = { "(年)", "(年数)", "(回)", "(回数)", "(月)", "(月数)", "(か月)", "(ヵ月)",
+                                     "(ヶ月)", "(カ月)", "(ケ月)", "(西暦)", "(和暦)" };
+    for (LPCSTR pszUnit : kUnits) {
+        const int nUnit = static_cast<int>(std::strlen(pszUnit));
+        if (strKey.GetLength() > nUnit && std::strcmp(strKey.GetString() + strKey.GetLength() - nUnit, pszUnit) == 0) {
+            strKey = CString(strKey.GetString(), strKey.GetLength() - nUnit);
+            break;
+        }
+    }
+    static const LPCSTR kBrackets[][2] = { { "【", "】" }, { "[", "]" }, { "<", ">" }, { "「", "」" },
+                                           { "〔", "〕" }, { "(", ")" } };
+    for (const auto& brackets : kBrackets) {
+        const int nOpen = static_cast<int>(std::strlen(brackets[0]));
+        const int nClose = static_cast<int>(std::strlen(brackets[1]));
+        const int nKey = strKey.GetLength();
+        if (nKey > nOpen + nClose && std::strncmp(strKey.GetString(), brackets[0], nOpen) == 0
+            && std::strcmp(strKey.GetString() + nKey - nClose, brackets[1]) == 0)
+            return CString(strKey.GetString() + nOpen, nKey - nOpen - nClose);
+    }
+    return strKey;
+}
 
 int CSheetLayout::Read(const std::vector<std::string>& header, TextEncoding encoding, CString& strProblem,
                        bool bResume, size_t nWidth)

@@ -33,6 +33,11 @@ enum {
     COLUMN_ADDED_ROWS,
 };
 
+// What a header says, as offices write it: without spaces and the line
+// breaks of a wrapped cell, full-width letters and brackets made narrow,
+// without brackets around it or a unit in brackets after it (（年）, (月)).
+CString HeaderKey(const CString& strHeader);
+
 struct SheetColumn
 {
     int nKind = COLUMN_COPIED;

@@ -123,6 +123,23 @@ TEST_F(KesvarCliCheckTest, TheStatedFileIsReadInEachEncodingItIsSavedIn)
     }
 }
 
+// A long sheet's headers as offices write them (full-width, bracketed, with
+// a unit), and one 年月 column for the year and month in any form a row takes.
+TEST_F(KesvarCliCheckTest, ALongSheetIsReadWithTheOfficesHeadersAndOneDateColumn)
+{
+    m_scratch.Write("long.csv", U8(u8"ＩＤ,生年月日（西暦）,【学歴】,年月\n"
+                                   u8"A001,1980-01-01,東京都立○○高等学校　卒業,平成10年3月\n"
+                                   u8"A001,1980-01-01,○○大学　経済学部　入学,1999/4\n"
+                                   u8"A001,1980-01-01,○○大学　経済学部　卒業,H16.3\n"
+                                   u8"A002,1983-01-01,○○短期大学　卒業,2003\n"));
+    const CliRun run = Run({ "--check", "--csv", m_scratch.Path("long.csv") });
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "\xEF\xBB\xBF"
+                              + U8(u8"ＩＤ,生年月日（西暦）,判定,説明,不一致の行\r\n"
+                                   u8"A001,1980-01-01,一致,大学浪人1年、大学留年1年（または休学12か月）,\r\n"
+                                   u8"A002,1983-01-01,一致,浪人・留年・休学なし,\r\n"));
+}
+
 // A workbook given as the rows or as the sheet gets the message a sheet of
 // persons gets, before anything is checked or written.
 TEST_F(KesvarCliCheckTest, WorkbooksAreRefusedByTheirKind)
