@@ -29,12 +29,12 @@ int FindColumn(const std::vector<CString>& header, const LPCSTR* pNames, size_t 
     return -1;
 }
 
-// A column of the wide form: its header reads as a stated row once a date
-// stands before it.
-bool IsRowColumn(const CString& strHeader)
+// A column of the wide form: its header, as HeaderKey reads it, reads as a
+// stated row once a date stands before it.
+bool IsRowColumn(const CString& strKey)
 {
     StatedRow row;
-    return ReadStatedRow(CString("2000-4 ") + strHeader, row);
+    return ReadStatedRow(CString("2000-4 ") + strKey, row);
 }
 
 struct Person
@@ -79,6 +79,7 @@ private:
     int m_nYear = -1;
     int m_nMonth = -1;
     std::vector<int> m_rowColumns; // of the wide form
+    std::vector<CString> m_rowNames; // their headers as HeaderKey reads them
     bool m_bFirstLine = true;
 };
 
@@ -126,9 +127,13 @@ int CCheckSheet::ReadHeader()
     m_nMonth = FindColumn(m_header, kMonthColumns, std::size(kMonthColumns));
     if (m_nRows < 0 || m_nYear < 0) {
         m_nRows = -1;
-        for (size_t i = 0; i < m_header.size(); ++i)
-            if (static_cast<int>(i) != m_nBirth && IsRowColumn(m_header[i]))
+        for (size_t i = 0; i < m_header.size(); ++i) {
+            const CString strKey = HeaderKey(m_header[i]);
+            if (static_cast<int>(i) != m_nBirth && IsRowColumn(strKey)) {
                 m_rowColumns.push_back(static_cast<int>(i));
+                m_rowNames.push_back(strKey);
+            }
+        }
         if (m_rowColumns.empty())
             return CHECK_SHEET_NO_ROWS_COLUMN;
     }
@@ -224,10 +229,10 @@ bool CCheckSheet::RunWide()
     Person person;
     while (ReadRecord(fields)) {
         StartPerson(fields, person);
-        for (int nColumn : m_rowColumns) {
-            const CString strDate = Field(fields, nColumn);
+        for (size_t i = 0; i < m_rowColumns.size(); ++i) {
+            const CString strDate = Field(fields, m_rowColumns[i]);
             if (!strDate.IsEmpty())
-                person.rowTexts.push_back(strDate + " " + m_header[nColumn]);
+                person.rowTexts.push_back(strDate + " " + m_rowNames[i]);
         }
         if (!CheckPerson(person))
             return false;

@@ -308,7 +308,7 @@ CString HeaderKey(const CString& strHeader)
         i += nChar;
     }
     static const LPCSTR kUnits[] = { "(年)", "(年数)", "(回)", "(回数)", "(月)", "(月数)", "(か月)", "(ヵ月)",
-                                     "(ヶ月)", "(カ月)", "(ケ月)", "(西暦)", "(和暦)" };
+                                     "(ヶ月)", "(カ月)", "(ケ月)", "(西暦)", "(和暦)", "(年月)" };
     for (LPCSTR pszUnit : kUnits) {
         const int nUnit = static_cast<int>(std::strlen(pszUnit));
         if (strKey.GetLength() > nUnit && std::strcmp(strKey.GetString() + strKey.GetLength() - nUnit, pszUnit) == 0) {

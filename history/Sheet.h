@@ -35,7 +35,8 @@ enum {
 
 // What a header says, as offices write it: without spaces and the line
 // breaks of a wrapped cell, full-width letters and brackets made narrow,
-// without brackets around it or a unit in brackets after it (（年）, (月)).
+// without brackets around it or a unit in brackets after it (（年）, (月),
+// (年月)).
 CString HeaderKey(const CString& strHeader);
 
 struct SheetColumn

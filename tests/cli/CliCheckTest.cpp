@@ -123,9 +123,10 @@ TEST_F(KesvarCliCheckTest, TheStatedFileIsReadInEachEncodingItIsSavedIn)
     }
 }
 
-// A long sheet's headers as offices write them (full-width, bracketed, with
-// a unit), and one 年月 column for the year and month in any form a row takes.
-TEST_F(KesvarCliCheckTest, ALongSheetIsReadWithTheOfficesHeadersAndOneDateColumn)
+// Headers as offices write them (full-width, bracketed, wrapped, with a
+// unit), in both forms; in the long form one 年月 column holds the year and
+// month in any form a row takes.
+TEST_F(KesvarCliCheckTest, SheetsAreReadWithTheOfficesHeaders)
 {
     m_scratch.Write("long.csv", U8(u8"ＩＤ,生年月日（西暦）,【学歴】,年月\n"
                                    u8"A001,1980-01-01,東京都立○○高等学校　卒業,平成10年3月\n"
@@ -138,6 +139,14 @@ TEST_F(KesvarCliCheckTest, ALongSheetIsReadWithTheOfficesHeadersAndOneDateColumn
                               + U8(u8"ＩＤ,生年月日（西暦）,判定,説明,不一致の行\r\n"
                                    u8"A001,1980-01-01,一致,大学浪人1年、大学留年1年（または休学12か月）,\r\n"
                                    u8"A002,1983-01-01,一致,浪人・留年・休学なし,\r\n"));
+    // The wide form's row columns likewise.
+    m_scratch.Write("wide.csv", U8(u8"氏名,生年月日,【高校卒業】,大学入学（年月）,\"大学\n卒業\"\n"
+                                   u8"山田 太郎,1980-01-01,1998-3,1999-4,2004-3\n"));
+    const CliRun wide = Run({ "--check", "--csv", m_scratch.Path("wide.csv") });
+    EXPECT_EQ(wide.nStatus, 0) << wide.strErr;
+    EXPECT_EQ(wide.strOut, "\xEF\xBB\xBF"
+                               + U8(u8"氏名,生年月日,判定,説明,不一致の行\r\n"
+                                    u8"山田 太郎,1980-01-01,一致,大学浪人1年、大学留年1年（または休学12か月）,\r\n"));
 }
 
 // A workbook given as the rows or as the sheet gets the message a sheet of
