@@ -153,19 +153,7 @@ TEST_F(KesvarCliCheckTest, SheetsAreReadWithTheOfficesHeaders)
 // persons gets, before anything is checked or written.
 TEST_F(KesvarCliCheckTest, WorkbooksAreRefusedByTheirKind)
 {
-    const struct
-    {
-        std::string strFile;
-        std::string strErr;
-    } cases[] = {
-        { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
-          U8(u8"kesvar-cli: Excel のブック(.xlsx)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
-        { std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00mimetypeapplication/vnd.oasis.opendocument.spreadsheet", 64),
-          U8(u8"kesvar-cli: OpenDocument のスプレッドシート(.ods)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
-        { std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
-          U8(u8"kesvar-cli: Excel 97-2003 のブック(.xls)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
-    };
-    for (const auto& c : cases) {
+    for (const Refusal& c : WorkbookRefusals()) {
         m_scratch.Write("in", c.strFile);
         const CliRun rows = Run({ "--birth", "1980-01-01", "--check", "--stated-file", m_scratch.Path("in") });
         const CliRun sheet = Run({ "--check", "--csv", m_scratch.Path("in"), "-o", m_scratch.Path("out.csv") });

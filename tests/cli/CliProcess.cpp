@@ -121,6 +121,19 @@ std::string Utf16(const std::u16string& strText, bool bBigEndian)
     return strBytes;
 }
 
+std::vector<Refusal> WorkbookRefusals()
+{
+    const auto u8 = [](const char8_t* psz) { return std::string(reinterpret_cast<const char*>(psz)); };
+    return {
+        { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
+          u8(u8"kesvar-cli: Excel のブック(.xlsx)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00mimetypeapplication/vnd.oasis.opendocument.spreadsheet", 64),
+          u8(u8"kesvar-cli: OpenDocument のスプレッドシート(.ods)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+        { std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
+          u8(u8"kesvar-cli: Excel 97-2003 のブック(.xls)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
+    };
+}
+
 #ifdef _WIN32
 
 namespace {

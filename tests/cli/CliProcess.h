@@ -49,6 +49,16 @@ CliRun RunKesvarCli(CliScratch& scratch, const std::vector<std::string>& args,
 std::string ToCp932(const std::string& strUtf8);
 std::string Utf16(const std::u16string& strText, bool bBigEndian);
 
+// A file's bytes, and what kesvar-cli says as it refuses the file.
+struct Refusal
+{
+    std::string strFile;
+    std::string strErr;
+};
+// The start of each kind of workbook: refused by its kind wherever a file
+// of text is read.
+std::vector<Refusal> WorkbookRefusals();
+
 // A test with a scratch folder of its own, running kesvar-cli there.
 class CliTest : public ::testing::Test
 {

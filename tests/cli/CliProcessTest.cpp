@@ -699,19 +699,10 @@ TEST_F(KesvarCliTest, ListShowsWhatAListTakes)
 
 TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
 {
-    const struct
-    {
-        std::string strSheet;
-        std::string strErr;
-    } cases[] = {
+    std::vector<Refusal> cases = WorkbookRefusals();
+    cases.insert(cases.end(), {
         { "", U8(u8"kesvar-cli: 入力に見出しの行がありません") },
         { U8(u8"氏名,誕生日\r\n甲,1980/1/1\r\n"), U8(u8"kesvar-cli: 入力に「生年月日」の列がありません") },
-        { std::string("PK\x03\x04\x14\x00\x06\x00", 8),
-          U8(u8"kesvar-cli: Excel のブック(.xlsx)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
-        { std::string("PK\x03\x04\x14\x00\x00\x00\x00\x00mimetypeapplication/vnd.oasis.opendocument.spreadsheet", 64),
-          U8(u8"kesvar-cli: OpenDocument のスプレッドシート(.ods)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
-        { std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10),
-          U8(u8"kesvar-cli: Excel 97-2003 のブック(.xls)は読めません。表計算ソフトで「CSV UTF-8」として保存してください") },
         { U8(u8"生年月日,氏名,birth\r\n1980/1/1,甲,1980/1/1\r\n"),
           U8(u8"kesvar-cli: 列「生年月日」と列「birth」が同じ入力を指定しています") },
         { U8(u8"生年月日,最終学歴,final\r\n1980/1/1,大学,大学\r\n"),
@@ -728,9 +719,9 @@ TEST_F(KesvarCliSheetTest, SheetLevelFailuresAreUsageErrors)
           U8(u8"kesvar-cli: 列「学歴区分」がどの入力か分かりません(候補: 最終学歴)") },
         { U8(u8"氏名,生年月日,大学の課程\r\n甲,1980/1/1,4年制\r\n"),
           U8(u8"kesvar-cli: 列「大学の課程」がどの入力か分かりません(候補: 大学は)") },
-    };
-    for (const auto& c : cases) {
-        m_scratch.Write("in.csv", c.strSheet);
+    });
+    for (const Refusal& c : cases) {
+        m_scratch.Write("in.csv", c.strFile);
         const CliRun run = Run({ "--csv", m_scratch.Path("in.csv") });
         EXPECT_EQ(run.nStatus, 2) << c.strErr;
         EXPECT_EQ(run.strOut, "") << c.strErr;
