@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Puts the page, its styles, its script, the engine and the icon into one file.
 
-    assemble.py --engine kesvar-engine.js --worker saxes.js --worker workbook.js \
-        --worker sheet-worker.js --output kesvar.html kesvar.html kesvar.css Kesvar.ico kesvar.js sheet.js
+    assemble.py --engine kesvar-engine.js --notice LICENSE --worker saxes.js \
+        --worker workbook.js --worker sheet-worker.js --output kesvar.html kesvar.html kesvar.css Kesvar.ico kesvar.js sheet.js
 
 The page's policy allows exactly the inline style and scripts written here,
 by their hashes, and no connection at all. The worker's script is kept as
 text, not run (its parts one after the other): the page starts its worker
 from the engine's script and it through a blob: address, the one kind of
-worker the policy allows.
+worker the policy allows. A library's licence (--notice) goes before the
+worker's parts as a comment, as its terms ask.
 """
 
 import argparse
@@ -30,6 +31,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", required=True)
     parser.add_argument("--worker", required=True, action="append")
+    parser.add_argument("--notice", action="append", default=[])
     parser.add_argument("--output", required=True)
     parser.add_argument("page")
     parser.add_argument("style")
@@ -40,7 +42,10 @@ def main():
     page = read(args.page)
     style = read(args.style)
     engine = read(args.engine)
-    worker = "\n".join(read(path) for path in args.worker)
+    notices = [read(path) for path in args.notice]
+    if any("*/" in text for text in notices):
+        sys.exit("assemble.py: a notice holds */, which would end its comment early")
+    worker = "\n".join(["/*!\n" + text + "*/" for text in notices] + [read(path) for path in args.worker])
     scripts = [engine] + [read(path) for path in args.scripts]
     for text in scripts + [worker]:
         if "</script" in text.lower():

@@ -409,6 +409,15 @@ class PageTest(PageCase):
         errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(errors, [])
 
+    def test_the_libraries_inlined_carry_their_licences(self):
+        # The page is the one file handed on: the XML parser's terms ask
+        # for its notice in every copy, and for that of what it bundles.
+        page = HTML.read_text(encoding="utf-8")
+        for notice in ["Copyright (c) Isaac Z. Schlueter and Contributors",
+                       "Copyright Louis-Dominique Dubeau and contributors to xmlchars"]:
+            with self.subTest(notice=notice):
+                self.assertIn(notice, page)
+
 
 LEVELS = ["小学校", "中学校", "高校/高専", "短大", "専門学校", "大学", "大学院修士", "大学院博士"]
 SHORT_LEVELS = ["小学", "中学", "高校", "短大", "専門", "大学", "修士", "博士", "高専"]
