@@ -135,14 +135,15 @@ def page(browser, html, sheet, downloads):
     time.sleep(0.05)
     wait_idle(driver)
     table = driver.execute_script("return (marks.idle - marks.chosen) / 1000")
-    saved = Path(downloads) / f"{sheet.stem}_履歴.csv"
     driver.find_element(By.ID, "sheet-save-csv").click()
     time.sleep(0.05)
     wait_idle(driver)
     save = driver.execute_script("return (marks.idle - marks.save) / 1000")
-    while not saved.exists():
-        time.sleep(0.02)
-    saved.unlink()
+    # The browser may name a save after one not yet removed "… (1).csv".
+    saved = lambda: list(Path(downloads).glob(f"{sheet.stem}_履歴*.csv"))
+    WebDriverWait(driver, 120, poll_frequency=0.02).until(lambda d: saved())
+    for path in saved():
+        path.unlink()
     waits = driver.execute_script("framesOn = false; return frameWaits")
     return table, save, waits
 
