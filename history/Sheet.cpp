@@ -291,9 +291,6 @@ std::vector<CString> Entries(const CString& strList)
 
 } // namespace
 
-// What a header says, as offices write it: without spaces and the line
-// breaks of a wrapped cell, full-width letters and brackets made narrow,
-// without brackets around it or a unit in brackets after it (（年）, (月)).
 CString HeaderKey(const CString& strHeader)
 {
     CString strKey;
