@@ -204,23 +204,18 @@ std::string Utf8Cell(const std::string& strCell, TextEncoding encoding)
 {
     std::string strText = TextCodec::Convert(encoding, TextEncoding::Utf8, strCell);
     std::replace_if(strText.begin(), strText.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    static const std::string kIdeographicSpace = "\xE3\x80\x80";
-    size_t nBegin = 0;
-    size_t nEnd = strText.size();
+    static const std::string_view kSpaces[] = { " ", "\t", "\xE3\x80\x80" };
+    std::string_view text = strText;
     for (bool bTrimmed = true; bTrimmed;) {
         bTrimmed = false;
-        for (const std::string& strSpace : { std::string(" "), std::string("\t"), kIdeographicSpace }) {
-            if (nEnd - nBegin >= strSpace.size() && strText.compare(nBegin, strSpace.size(), strSpace) == 0) {
-                nBegin += strSpace.size();
-                bTrimmed = true;
-            }
-            if (nEnd - nBegin >= strSpace.size() && strText.compare(nEnd - strSpace.size(), strSpace.size(), strSpace) == 0) {
-                nEnd -= strSpace.size();
-                bTrimmed = true;
-            }
+        for (const std::string_view space : kSpaces) {
+            for (; text.starts_with(space); bTrimmed = true)
+                text.remove_prefix(space.size());
+            for (; text.ends_with(space); bTrimmed = true)
+                text.remove_suffix(space.size());
         }
     }
-    return strText.substr(nBegin, nEnd - nBegin);
+    return std::string(text);
 }
 
 // A copied column's name that no earlier column and no result column has:
