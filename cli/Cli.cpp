@@ -381,7 +381,7 @@ private:
     int RunSheet();
     int RunList();
     int WriteText(const std::string& strText);
-    void Say(const CString& strMessage);
+    void Say(const CString& strMessage, TextEncoding encoding = ENGINE_ENCODING);
     int Fail(int nStatus, const CString& strMessage);
     int FailOutput(FileProblem problem) { return Fail(CLI_USAGE, OutputFailure(m_settings.strOutputPath, problem)); }
     bool WriteAll(COutputTarget& target, const std::string& strOut);
@@ -391,9 +391,9 @@ private:
     HistoryRequest m_base; // the command line's values, for the sheet's defaults
 };
 
-void CCli::Say(const CString& strMessage)
+void CCli::Say(const CString& strMessage, TextEncoding encoding)
 {
-    m_console.WriteError(std::string(kPrefix) + strMessage.GetString() + "\r\n");
+    m_console.WriteErrorText(std::string(kPrefix) + strMessage.GetString() + "\r\n", encoding);
 }
 
 // Before any row: which column feeds which input, and what stands in for
@@ -572,7 +572,7 @@ int CCli::RunSheet()
         return FailOutput(target->Problem());
     Say(SheetSummary(counts));
     if (counts.nTitleRows > 0)
-        Say(SheetTitleRows(counts));
+        Say(SheetTitleRows(counts), TextEncoding::Utf8);
     for (const std::string& strLine : SheetReport(counts))
         m_console.WriteErrorText(strLine + "\r\n", TextEncoding::Utf8);
     return counts.nErrors > 0 ? CLI_REFUSED : CLI_DONE;

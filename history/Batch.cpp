@@ -291,14 +291,16 @@ CString SheetSummary(const BatchCounts& counts)
     return strSummary;
 }
 
+// Made in UTF-8 for its wave dash: Shift-JIS has one code for it and the
+// full-width tilde, which is what that code becomes on the way back.
 CString SheetTitleRows(const BatchCounts& counts)
 {
-    CString strRows;
-    if (counts.nTitleRows == 1)
-        strRows = "1行目は見出しの前なので読み飛ばしました";
-    else if (counts.nTitleRows > 1)
-        strRows.Format("1〜%lld行目は見出しの前なので読み飛ばしました", counts.nTitleRows);
-    return strRows;
+    if (counts.nTitleRows < 1)
+        return CString();
+    CString strRows = "1";
+    if (counts.nTitleRows > 1)
+        strRows.Format("1\xE3\x80\x9C%lld", counts.nTitleRows);
+    return strRows + TextCodec::Convert(ENGINE_ENCODING, TextEncoding::Utf8, "行目は見出しの前なので読み飛ばしました").c_str();
 }
 
 std::vector<std::string> SheetReport(const BatchCounts& counts)

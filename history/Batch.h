@@ -72,8 +72,8 @@ CString SheetProblemText(int nBatch, const CString& strProblem);
 CString WorkbookName(int nInputKind);
 
 // The summary of a sheet; the title rows passed over ("1〜2行目は…", empty
-// for none); the rows the clerk looks at after them: the first error and
-// not-person rows, and how many more (UTF-8).
+// for none, UTF-8); the rows the clerk looks at after them: the first error
+// and not-person rows, and how many more (UTF-8).
 CString SheetSummary(const BatchCounts& counts);
 CString SheetTitleRows(const BatchCounts& counts);
 std::vector<std::string> SheetReport(const BatchCounts& counts);

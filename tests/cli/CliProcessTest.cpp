@@ -657,7 +657,7 @@ TEST_F(KesvarCliSheetTest, OfficeLayoutAndTheErrorsOnStandardError)
           { U8(u8"\uFEFF氏名,生年月日,学歴(入力),備考,履歴"), U8(u8"山田,1980-01-01,高卒,,西暦 1986年"),
             U8(u8"高校卒業"), U8(u8"現在の年齢") },
           U8(u8"kesvar-cli: 1人を読み、1人を計算、履歴7行、エラー0件、人でない行2行") + CLI_NEWLINE
-              + U8(u8"kesvar-cli: 1～2行目は見出しの前なので読み飛ばしました") + CLI_NEWLINE
+              + U8(u8"kesvar-cli: 1〜2行目は見出しの前なので読み飛ばしました") + CLI_NEWLINE
               + U8(u8"5行目 合計: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE
               + U8(u8"6行目 ※ 2026年12月現在: 人でない行(生年月日も入力の値もありません)") + CLI_NEWLINE },
         // A person with a level but no birth date is an error, not a note.
