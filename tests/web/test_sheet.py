@@ -240,6 +240,17 @@ class SheetTest(PageCase):
         self.assertEqual(rows[-1], ["1998", "3", "高等学校　卒業"])
 
     @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
+    def test_the_summary_says_what_kesvar_cli_says(self):
+        # Two title rows: the line that says so has a wave dash, which
+        # Shift-JIS on the way would make a full-width tilde.
+        path = self.write_sheet("表題つき.csv", "社員名簿,,\r\n,,\r\n氏名,生年月日,学歴\r\n山田,1980-01-01,高卒\r\n".encode())
+        self.choose(path)
+        _, said = self.cli(path)
+        lines = [line.removeprefix("kesvar-cli: ") for line in said.splitlines()[-2:]]
+        self.assertEqual(lines[1], "1\u301c2行目は見出しの前なので読み飛ばしました")
+        self.assertEqual(self.element("sheet-counts").text, "。".join(lines))
+
+    @unittest.skipUnless(CLI, "KESVAR_CLI names no kesvar-cli to compare with")
     def test_workbooks_give_kesvar_clis_bytes_for_the_same_rows(self):
         # A workbook made by a spreadsheet program, and one of inline strings,
         # truth values and the 1904 date system, as other writers make them.
