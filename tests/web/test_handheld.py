@@ -7,12 +7,15 @@ screen reader, a printer and a dark screen meet it, in headless Chromium.
 import base64
 import json
 import re
+import shutil
+import tempfile
 import unittest
 import zlib
+from pathlib import Path
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import Select
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from pagecase import HTML, SETTLED, PageCase
 from test_page import DEFAULT_LINES
@@ -352,6 +355,27 @@ class HandheldTest(PageCase):
                             history.scrollWidth - history.clientWidth];""")
                 self.assertGreaterEqual(size, 12)
                 self.assertEqual(overflow, 0)
+
+    def test_a_sheets_names_and_dates_keep_their_words_on_phones(self):
+        # The result column's long error once squeezed the sheet's own
+        # columns to a character a line (山/田/太/郎).
+        folder = Path(tempfile.mkdtemp(prefix="kesvar-handheld-"))
+        self.addCleanup(shutil.rmtree, folder)
+        sheet = folder / "名簿.csv"
+        sheet.write_bytes("氏名,生年月日,学歴\r\n山田 太郎,1985-13-01,高卒\r\n".encode())
+        self.viewport(360, 800)
+        self.js("document.getElementById('sheet').open = true")
+        self.element("sheet-file").send_keys(str(sheet))
+        WebDriverWait(self.driver, 30).until(lambda d: self.js("return document.querySelectorAll('#sheet-rows td').length"))
+        lines = self.js("""
+            return [...document.querySelectorAll('#sheet-rows td')].slice(0, 2).map((cell) => {
+              const range = document.createRange();
+              range.selectNodeContents(cell);
+              return [cell.textContent, new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size];
+            });""")
+        self.assertEqual(lines, [["山田 太郎", 2], ["1985-13-01", 2]])
+        self.assertEqual(self.js("const box = document.getElementById('sheet-table-box');"
+                                 "return box.scrollWidth - box.clientWidth"), 0)
 
     def test_copy_without_the_clipboard_interface_keeps_the_focus(self):
         for button, status, following in (("copy", "status", "save-text"),
