@@ -199,7 +199,11 @@ async function sheets({ source }) {
   postMessage({ type: "sheets", sheets: await Workbook.names(source) });
 }
 
+// A failure as the page shows it: the workbook reader's own words, or the
+// browser's reason the file could not be read.
+const failure = (error) => (error.said ? error.message : `ファイルを読めませんでした(${error.message ?? error})`);
+
 const TASKS = { sheets, table, output, person };
 onmessage = (event) => {
-  TASKS[event.data.task](event.data).catch((error) => postMessage({ type: "failed", message: String(error) }));
+  TASKS[event.data.task](event.data).catch((error) => postMessage({ type: "failed", message: failure(error) }));
 };

@@ -122,9 +122,11 @@
     showTable();
   }
 
-  // A workbook's sheets are listed first, and its first one read; a
-  // workbook of another kind is refused as kesvar-cli does.
-  function chooseFile(chosen) {
+  // A workbook's sheets are listed first, and its first one read. A file
+  // named as one that is no ZIP archive (an .xls renamed, a book locked by
+  // a password, an empty file) goes to the engine, which says what it is
+  // as kesvar-cli does, as does a workbook of another kind.
+  async function chooseFile(chosen) {
     if (!chosen) return;
     file = chosen;
     fileName = chosen.name;
@@ -132,7 +134,10 @@
     $("sheet-result").hidden = true;
     $("sheet-choice-row").hidden = true;
     $("sheet-status").textContent = "読んでいます…";
-    if (!/\.xls[xm]$/i.test(fileName)) {
+    const head = new Uint8Array(await chosen.slice(0, 4).arrayBuffer().catch(() => new ArrayBuffer(0)));
+    if (file !== chosen) return;
+    const zipped = [0x50, 0x4B, 3, 4].every((byte, i) => head[i] === byte);
+    if (!/\.xls[xm]$/i.test(fileName) || !zipped) {
       readSheet();
       return;
     }
@@ -173,7 +178,7 @@
   function failed({ message }) {
     running = null;
     showProgress(false);
-    $("sheet-status").textContent = `読めませんでした: ${message}`;
+    $("sheet-status").textContent = message;
     $("sheet-result").hidden = true;
   }
 

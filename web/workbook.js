@@ -224,20 +224,28 @@ const Workbook = (() => {
     return { from1904, sheets: sheets.map((sheet) => ({ name: sheet.name, path: path(targets.get(sheet.id) ?? "") })) };
   }
 
-  // The names of a workbook file's sheets.
-  async function names(file) {
-    const { sheets } = await sheetsOf(entries(new Uint8Array(await file.arrayBuffer())));
-    return sheets.map((sheet) => sheet.name);
+  // Reads the workbook file's archive; any fault of the archive or of its
+  // XML (the parser's, the browser's inflate, a part cut short) is said as
+  // the page shows it, the fault in brackets.
+  async function readBook(file, read) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    try {
+      return await read(entries(bytes));
+    } catch (error) {
+      throw Object.assign(new Error(`ブックが壊れていて読めません(${error.message})`), { said: true });
+    }
   }
 
+  // The names of a workbook file's sheets.
+  const names = (file) => readBook(file, async (zip) => (await sheetsOf(zip)).sheets.map((sheet) => sheet.name));
+
   // One sheet of a workbook file as CSV, a Blob.
-  async function csv(file, index) {
-    const zip = entries(new Uint8Array(await file.arrayBuffer()));
+  const csv = (file, index) => readBook(file, async (zip) => {
     const { from1904, sheets } = await sheetsOf(zip);
     if (!sheets[index]) throw new Error("シートがありません");
     const book = { strings: await sharedStrings(zip), dates: await dateStyles(zip), from1904 };
     return sheetCsv(zip, sheets[index].path, book);
-  }
+  });
 
   return { names, csv };
 })();

@@ -296,12 +296,41 @@ class SheetTest(PageCase):
         cases = [("名簿.zip", b"PK\x03\x04" + bytes(60), "Excel のブック(.xlsx)" + step),
                  ("名簿.xls", b"\xd0\xcf\x11\xe0" + bytes(60), "Excel 97-2003 のブック(.xls)" + step),
                  ("名簿.ods", b"PK\x03\x04" + bytes(60), "Excel のブック(.xlsx)" + step),
+                 # Named as a workbook but no archive: an .xls renamed, or a
+                 # book locked by a password; an empty file.
+                 ("鍵つき.xlsx", b"\xd0\xcf\x11\xe0" + bytes(60), "Excel 97-2003 のブック(.xls)" + step),
+                 ("空.xlsx", b"", "入力に見出しの行がありません"),
                  ("名簿.csv", "氏名,学歴\r\n山田,大学\r\n".encode(), "入力に「生年月日」の列がありません"),
                  ("空.csv", b"", "入力に見出しの行がありません")]
         for name, data, message in cases:
             with self.subTest(name=name):
                 self.choose(self.write_sheet(name, data))
                 self.assertEqual(self.element("sheet-status").text, message)
+                self.assertFalse(self.element("sheet-result").is_displayed())
+
+    def test_a_broken_workbook_is_said_so_with_its_fault(self):
+        book = (FIXTURES / "名簿.xlsx").read_bytes()
+
+        def rewritten(change):
+            buffer = io.BytesIO()
+            with zipfile.ZipFile(io.BytesIO(book)) as source, zipfile.ZipFile(buffer, "w") as target:
+                for name in source.namelist():
+                    data = change(name, source.read(name))
+                    if data is not None:
+                        target.writestr(name, data)
+            return buffer.getvalue()
+
+        cases = [("cut.xlsx", book[:len(book) // 2], "(ZIP の目次がありません)"),
+                 ("no-book.xlsx", rewritten(lambda name, data: None if name == "xl/workbook.xml" else data),
+                  "(xl/workbook.xml がありません)"),
+                 ("cut-sheet.xlsx", rewritten(lambda name, data: data[:len(data) // 2]
+                                              if name == "xl/worksheets/sheet1.xml" else data),
+                  "(xl/worksheets/sheet1.xml: ")]
+        for name, data, fault in cases:
+            with self.subTest(name=name):
+                self.choose(self.write_sheet(name, data))
+                status = self.element("sheet-status").text
+                self.assertTrue(status.startswith("ブックが壊れていて読めません" + fault), status)
                 self.assertFalse(self.element("sheet-result").is_displayed())
 
     def test_a_long_sheet_runs_beside_the_page_and_can_be_cancelled(self):
